@@ -1,0 +1,262 @@
+// Variant conversions and the late-bound call helpers.
+#include "base/variant.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "base/component.h"
+#include "base/convert.h"
+#include "base/exceptions.h"
+
+namespace base {
+
+namespace {
+
+[[noreturn]] void InvalidConversion() { throw EVariantError(msg::kInvalidVariantConversion); }
+
+std::string CurrencyToStr(Currency c) {
+    std::int64_t v = c.scaled;
+    bool negative = v < 0;
+    std::uint64_t u = negative ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    std::string whole = std::to_string(u / 10000);
+    std::string frac = std::to_string(10000 + u % 10000).substr(1);
+    while (!frac.empty() && frac.back() == '0') {
+        frac.pop_back();
+    }
+    std::string out = negative ? "-" + whole : whole;
+    if (!frac.empty()) {
+        out += DecimalSeparator();
+        out += frac;
+    }
+    return out;
+}
+
+// Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
+void CivilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t yy = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int>(yy + (m <= 2));
+}
+
+std::string DateToStr(DateTime dt) {
+    // 1899-12-30 is 25569 days before 1970-01-01.
+    double whole = std::floor(dt.days);
+    double frac = dt.days - whole;
+    int y;
+    unsigned m, d;
+    CivilFromDays(static_cast<std::int64_t>(whole) - 25569, y, m, d);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", y, m, d);
+    std::string out = buf;
+    long secs = std::lround(frac * 86400.0);
+    if (secs > 0) {
+        std::snprintf(buf, sizeof buf, " %02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60, secs % 60);
+        out += buf;
+    }
+    return out;
+}
+
+std::int32_t RoundToInt(double v) {
+    double r = std::nearbyint(v);  // the default rounding mode rounds half to even
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
+        InvalidConversion();
+    }
+    return static_cast<std::int32_t>(r);
+}
+
+}  // namespace
+
+Variant Variant::Null() {
+    Variant v;
+    v.v_ = NullTag{};
+    return v;
+}
+
+Variant Variant::Array(std::vector<Variant> items) {
+    Variant v;
+    v.v_ = std::make_shared<const std::vector<Variant>>(std::move(items));
+    return v;
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+    if (a.Type() == VarType::Array && b.Type() == VarType::Array) {
+        return a.Items() == b.Items();
+    }
+    return a.v_ == b.v_;
+}
+
+bool Variant::IsNumeric() const {
+    switch (Type()) {
+        case VarType::Smallint:
+        case VarType::Integer:
+        case VarType::Double:
+        case VarType::Currency:
+        case VarType::Date:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string Variant::AsString() const {
+    switch (Type()) {
+        case VarType::Empty:
+            return "";
+        case VarType::Smallint:
+            return std::to_string(Smallint());
+        case VarType::Integer:
+            return std::to_string(Integer());
+        case VarType::Double:
+            return FloatToStr(Double());
+        case VarType::Currency:
+            return CurrencyToStr(CurrencyValue());
+        case VarType::Date:
+            return DateToStr(Date());
+        case VarType::Boolean:
+            return Boolean() ? "True" : "False";
+        case VarType::String:
+            return String();
+        case VarType::Null:
+        case VarType::Dispatch:
+        case VarType::Array:
+            break;
+    }
+    InvalidConversion();
+}
+
+std::int32_t Variant::AsInteger() const {
+    switch (Type()) {
+        case VarType::Smallint:
+            return Smallint();
+        case VarType::Integer:
+            return Integer();
+        case VarType::Double:
+            return RoundToInt(Double());
+        case VarType::Currency:
+            return RoundToInt(static_cast<double>(CurrencyValue().scaled) / 10000.0);
+        case VarType::Date:
+            return RoundToInt(Date().days);
+        case VarType::Boolean:
+            return Boolean() ? -1 : 0;
+        case VarType::String: {
+            if (auto n = TryStrToInt(String())) {
+                return *n;
+            }
+            if (auto d = TryStrToFloat(String())) {
+                return RoundToInt(*d);
+            }
+            InvalidConversion();
+        }
+        default:
+            InvalidConversion();
+    }
+}
+
+double Variant::AsDouble() const {
+    switch (Type()) {
+        case VarType::Smallint:
+            return Smallint();
+        case VarType::Integer:
+            return Integer();
+        case VarType::Double:
+            return Double();
+        case VarType::Currency:
+            return static_cast<double>(CurrencyValue().scaled) / 10000.0;
+        case VarType::Date:
+            return Date().days;
+        case VarType::Boolean:
+            return Boolean() ? -1.0 : 0.0;
+        case VarType::String:
+            if (auto d = TryStrToFloat(String())) {
+                return *d;
+            }
+            InvalidConversion();
+        default:
+            InvalidConversion();
+    }
+}
+
+bool Variant::AsBoolean() const {
+    switch (Type()) {
+        case VarType::Boolean:
+            return Boolean();
+        case VarType::String: {
+            if (SameText(String(), "true")) {
+                return true;
+            }
+            if (SameText(String(), "false")) {
+                return false;
+            }
+            if (auto d = TryStrToFloat(String())) {
+                return *d != 0;
+            }
+            InvalidConversion();
+        }
+        default:
+            if (IsNumeric()) {
+                return AsDouble() != 0;
+            }
+            InvalidConversion();
+    }
+}
+
+namespace {
+IDispatch& DispatchOf(const Variant& v) {
+    if (v.Type() != VarType::Dispatch || !v.Dispatch()) {
+        throw EOleError("Variant does not reference an automation object");
+    }
+    return *v.Dispatch();
+}
+}  // namespace
+
+Variant Variant::Call(const std::string& name, std::vector<Variant> args) const {
+    return DispatchOf(*this).Invoke(name, InvokeKind::Method, args);
+}
+
+Variant Variant::Get(const std::string& name, std::vector<Variant> args) const {
+    return DispatchOf(*this).Invoke(name, InvokeKind::MethodOrGet, args);
+}
+
+void Variant::Put(const std::string& name, Variant value) const {
+    std::vector<Variant> args{std::move(value)};
+    DispatchOf(*this).Invoke(name, InvokeKind::PropertyPut, args);
+}
+
+std::string VarToStr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+
+VarCompare CompareWithText(const Variant& left, const std::string& right) {
+    auto order = [](auto a, auto b) {
+        return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
+    };
+    switch (left.Type()) {
+        case VarType::Empty:
+        case VarType::Null:
+            return VarCompare::Less;
+        case VarType::String:
+            return order(CompareGbk(left.String(), right), 0);
+        case VarType::Boolean: {
+            bool r = Variant(right).AsBoolean();
+            return order(static_cast<int>(left.Boolean()), static_cast<int>(r));
+        }
+        case VarType::Array:
+        case VarType::Dispatch:
+            throw EVariantError(msg::kInvalidVariantOperation);
+        default: {
+            auto r = TryStrToFloat(right);
+            if (!r) {
+                InvalidConversion();
+            }
+            return order(left.AsDouble(), *r);
+        }
+    }
+}
+
+}  // namespace base

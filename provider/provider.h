@@ -1,0 +1,109 @@
+// The database provider: opens the .mdb files (SQLite databases) named by a connection string,
+// runs tables, stored queries and statements, and writes changed rows back one at a time.
+//
+// Public interface only; the SQLite implementation lives in sqlite_session.cpp. Tests replace
+// the session factory with one of their own (SetSessionFactory) to inject faults.
+//
+// Contract of every call: on failure it throws base::EProviderError whose message names what
+// failed (the file, the table or query, the field, or the statement's fault as SQLite reports
+// it) and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/variant.h"
+#include "provider/rowstore.h"
+#include "provider/types.h"
+
+namespace provider {
+
+// The provider name that connection strings must give.
+inline constexpr const char* kProviderName = "Microsoft.Jet.OLEDB.4.0";
+
+// "key=value" pairs separated by ";". Keys keep their spelling; values are unquoted (a value in
+// double quotes may hold ";"; two double quotes inside stand for one, and "" alone is empty).
+// Malformed text (a pair without "=", an unterminated quote) throws EProviderError.
+std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& text);
+// The value of `key` (matched regardless of case), or nullopt.
+std::optional<std::string> FindConnectionValue(
+    const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key);
+
+// A positional parameter ("?" in a statement), with the type the caller declares for it.
+struct Param {
+    base::Variant value;  // null matches nothing in a comparison
+    ColumnType type = ColumnType::Text;
+    int size = 0;
+};
+
+// What a source is.
+enum class SourceKind {
+    Table,      // a table (or stored query) by name
+    Statement,  // an SQL statement
+    Auto,       // a table or stored query when one has that name, else a statement
+};
+
+// An open result: its columns, its rows, and where rows are written back.
+struct Rowset {
+    std::vector<Column> columns;
+    RowStore rows{{}};
+    // The one base table that changes are written to; empty when the result is read-only.
+    std::string baseTable;
+    // True when every row carries its base table's row id; else rows are found again by their
+    // original values (never more than one row is changed).
+    bool hasRowid = false;
+};
+
+// The result of opening a source: rows, or, for an action statement, the count it changed.
+struct OpenResult {
+    std::unique_ptr<Rowset> rowset;  // null when the statement returns no rows
+    std::int64_t rowsAffected = 0;
+};
+
+// One row as it was read and as it is to be written back.
+struct RowImage {
+    std::int64_t rowid = kNoRowid;
+    std::vector<base::Variant> original;  // per column, the values as read (empty for an insert)
+    std::vector<base::Variant> current;   // per column, the values to write
+    std::vector<bool> changed;            // per column, written by an update or insert
+};
+
+// One open database file.
+class Session {
+public:
+    virtual ~Session() = default;
+    // The file as the connection string named it.
+    virtual const std::string& FileName() const = 0;
+    // True when the file may only be read: every write then fails with a clear message.
+    virtual bool ReadOnly() const = 0;
+
+    // Opens a table, stored query or statement with positional parameters. An action
+    // statement is carried out and reported with rowset null and its rowsAffected.
+    virtual OpenResult Open(const std::string& source, SourceKind kind,
+                            const std::vector<Param>& params) = 0;
+
+    // Writes back one changed row. Fails, changing nothing, when the row was changed or
+    // deleted since it was read, when the result is read-only, or when the file refuses.
+    virtual void UpdateRow(const Rowset& rowset, const RowImage& row) = 0;
+    // Inserts one row into the base table; returns its row id (kNoRowid when it has none).
+    virtual std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) = 0;
+    // Deletes one row; fails, changing nothing, when it was changed or deleted since read.
+    virtual void DeleteRow(const Rowset& rowset, const RowImage& row) = 0;
+};
+
+// Opens a session from a connection string: checks the provider name, then opens the file that
+// `Data Source` names, relative to the current directory. A missing file is reported with its
+// name and never created; a file that is no database (empty, foreign, truncated, damaged) is
+// reported as such; a file the user may only read opens read-only.
+std::unique_ptr<Session> OpenSession(const std::string& connectionString);
+
+// Replaces the factory that OpenSession uses (tests); an empty function restores the real one.
+using SessionFactory = std::function<std::unique_ptr<Session>(const std::string& connectionString)>;
+void SetSessionFactory(SessionFactory factory);
+
+}  // namespace provider
