@@ -4,29 +4,37 @@
 
 namespace base {
 
+void TStrings::Changing() {
+    if (OnChanging) OnChanging();
+}
+
 void TStrings::Changed() {
     if (OnChange) OnChange();
 }
 
 int TStrings::Add(std::string line) {
+    Changing();
     lines_.push_back(std::move(line));
     Changed();
     return Count() - 1;
 }
 
 void TStrings::Insert(int index, std::string line) {
+    Changing();
     if (index < 0 || index > Count()) throw std::out_of_range("TStrings::Insert");
     lines_.insert(lines_.begin() + index, std::move(line));
     Changed();
 }
 
 void TStrings::Delete(int index) {
+    Changing();
     if (index < 0 || index >= Count()) throw std::out_of_range("TStrings::Delete");
     lines_.erase(lines_.begin() + index);
     Changed();
 }
 
 void TStrings::Clear() {
+    Changing();
     lines_.clear();
     Changed();
 }
@@ -41,6 +49,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(const std::string& text) {
+    Changing();
     lines_.clear();
     std::string cur;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -58,6 +67,7 @@ void TStrings::SetText(const std::string& text) {
 }
 
 void TStrings::Assign(const std::vector<std::string>& lines) {
+    Changing();
     lines_ = lines;
     Changed();
 }

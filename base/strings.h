@@ -25,10 +25,13 @@ public:
     void Assign(const std::vector<std::string>& lines);
     int IndexOf(const std::string& line) const;
 
+    // Called before every change of the list; may throw to refuse it (a query that is open).
+    std::function<void()> OnChanging;
     // Called after every change of the list (the list owner's hook, as a query's SQL uses it).
     std::function<void()> OnChange;
 
 private:
+    void Changing();
     void Changed();
     std::vector<std::string> lines_;
 };

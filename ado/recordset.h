@@ -1,0 +1,151 @@
+// ado::Recordset: the client-side cursor engine. It holds every row of a result (the provider's
+// RowStore), a view of them in order (after an optional sort and an optional restriction to
+// rows whose fields equal given values), a current position, and writes changed rows back
+// through the provider one at a time.
+//
+// Positions in the view run 0..RecordCount()-1. The current position may also stand before the
+// first row (BOF) or after the last (EOF):
+//
+//   position      Bof()  Eof()   current row
+//   -1            true   false*  none          (* both true when the view is empty)
+//   0..n-1        false  false   that row
+//   n             false* true    none
+//
+// Moves, as the automation programs see them:
+//   MoveFirst / MoveLast   to row 0 / n-1; on an empty view they stay, with BOF and EOF set.
+//                          MoveFirst works on every cursor type: a forward-only cursor goes back
+//                          to its first row (the result is held in memory), so listing twice works.
+//   MoveNext               error at EOF; else one on (from the last row to EOF).
+//   MovePrevious           error at BOF, and on a forward-only cursor; else one back.
+//   Move(n)                from the current row; error when n moves on from EOF, back from BOF,
+//                          or is 0 with no current row; a target past either end stops at EOF
+//                          or BOF without error. Backwards is an error on a forward-only cursor.
+// Reading a value with no current row is an error. Errors are base::EOleError (texts in
+// ado/errors.h); the provider's own errors pass through as base::EProviderError.
+//
+// The view: natural_ holds the live physical rows in the order read (an inserted row placed where
+// it was inserted). sorted_ is natural_ stably sorted by sort_, built when first needed and again
+// after a write changed a sort column. view_ is natural_ or sorted_, narrowed by the restriction:
+// when the restriction fixes the leading sort columns, the matching run is found by binary search
+// and only the run is read; otherwise every row is tested. The order and matching rules are in
+// ado/row_order.h. Opening allocates per result, never per row.
+//
+// A written row keeps its place in the view until the sort or the restriction is set again or the
+// recordset is requeried, even when the write changed a value it was sorted or restricted by.
+//
+// On a closed recordset every member below except Open, Close, Active, Cursor, Position and
+// ColumnIndex raises "The recordset is closed".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ado/connection.h"
+#include "provider/provider.h"
+
+namespace ado {
+
+enum class CursorType { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
+enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
+
+// One condition of a restriction: the column must equal the value (text compared exactly for a
+// text column; a null or empty value asks for a null or empty text).
+struct Match {
+    size_t column = 0;
+    base::Variant value;
+};
+
+class Recordset {
+public:
+    // Opens `source` through `connection`. Throws the provider's error and stays closed. An action
+    // statement is carried out; the recordset then stays closed and `Open` returns false (the
+    // caller reports that no rows came back). Opening an open recordset closes it first.
+    bool Open(std::shared_ptr<Connection> connection, const std::string& source,
+              provider::SourceKind kind, const std::vector<provider::Param>& params = {},
+              CursorType cursor = CursorType::ForwardOnly, LockType lock = LockType::ReadOnly);
+    void Close();
+    bool Active() const { return rowset_ != nullptr; }
+    // Runs the same source again with the same parameters (a refresh); keeps sort and restriction
+    // and puts the cursor on the first row. On failure throws and keeps the rows it had.
+    void Requery();
+
+    const std::vector<provider::Column>& Columns() const;  // throws when closed
+    // Index of the column named `name` (regardless of ASCII case), or -1.
+    int ColumnIndex(const std::string& name) const;
+    // True when rows may be changed: optimistic or pessimistic lock, a writable result and a file
+    // that is not read-only.
+    bool CanModify() const;
+    CursorType Cursor() const { return cursor_; }
+
+    // --- the view ---
+    std::int64_t RecordCount() const;  // rows in the view
+    // Sorts the view by these columns, ascending, ties kept in their order (stable). Empty: none.
+    // The cursor goes to the first row of the new view.
+    void SetSort(std::vector<size_t> columns);
+    // Restricts the view to rows matching every condition. Empty: no restriction. Fast when the
+    // conditions are on the leading sort columns (a binary search), else one pass. The cursor goes
+    // to the first row of the new view.
+    void SetRestriction(std::vector<Match> conditions);
+    // The value at view position `pos` (0..n-1).
+    base::Variant ValueAt(std::int64_t pos, size_t column) const;
+
+    // --- the current position (automation programs) ---
+    std::int64_t Position() const { return pos_; }
+    void SetPosition(std::int64_t pos);  // -1..n
+    bool Bof() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(std::int64_t count);
+    base::Variant Value(size_t column) const;  // of the current row
+
+    // --- writing back, each one row at once through the provider ---
+    // Each raises, changing nothing, when the lock is read-only or the result has no base table.
+    // Values are of the columns' kinds already (the caller converts).
+    //
+    // Writes `values` (one per column; `changed` marks those to write) into the row at view
+    // position `pos`. On failure nothing changes, here or in the file.
+    void UpdateRow(std::int64_t pos, const std::vector<base::Variant>& values,
+                   const std::vector<bool>& changed);
+    // Inserts a row at view position `pos` (0..n; n appends); returns the position it took, which
+    // becomes the current position. Columns not marked changed hold null in the view.
+    std::int64_t InsertRow(std::int64_t pos, const std::vector<base::Variant>& values,
+                           const std::vector<bool>& changed);
+    // Deletes the row at view position `pos`; a current position after it moves back by one, so
+    // it stays on its row; on the deleted row it now stands on the row after (or at EOF).
+    void DeleteRow(std::int64_t pos);
+
+    size_t MemoryBytes() const;
+
+private:
+    void RequireOpen() const;
+    void RequireWritable() const;
+    void CheckRow(const std::vector<base::Variant>& values, const std::vector<bool>& changed) const;
+    void CheckColumn(size_t column) const;
+    void RebuildView();
+    const std::vector<std::uint32_t>& OrderedRows();  // natural_, or sorted_ brought up to date
+    std::uint32_t Physical(std::int64_t pos) const;  // checks the range
+    provider::RowImage ImageOf(std::uint32_t row) const;  // rowid and original values
+    size_t NaturalIndexOf(std::uint32_t row) const;
+
+    std::shared_ptr<Connection> connection_;
+    std::string source_;
+    provider::SourceKind kind_ = provider::SourceKind::Auto;
+    std::vector<provider::Param> params_;
+    CursorType cursor_ = CursorType::ForwardOnly;
+    LockType lock_ = LockType::ReadOnly;
+    std::unique_ptr<provider::Rowset> rowset_;
+    std::vector<std::uint32_t> natural_;  // live physical rows in the order read (inserts placed)
+    std::vector<std::uint32_t> sorted_;   // natural_ sorted by sort_, when sort_ is set
+    bool sortedValid_ = false;            // sorted_ holds natural_ in sort_ order
+    std::vector<std::uint32_t> view_;     // what positions index
+    std::vector<size_t> sort_;
+    std::vector<Match> restriction_;
+    std::int64_t pos_ = -1;
+};
+
+}  // namespace ado
