@@ -33,8 +33,8 @@
 // A written row keeps its place in the view until the sort or the restriction is set again or the
 // recordset is requeried, even when the write changed a value it was sorted or restricted by.
 //
-// On a closed recordset every member below except Open, Close, Active, Cursor, Position and
-// ColumnIndex raises "The recordset is closed".
+// On a closed recordset every member below except Open, Close, Active, Cursor, Position,
+// ColumnIndex, CanModify and MemoryBytes raises "The recordset is closed".
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,13 @@
 namespace ado {
 
 enum class CursorType { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
-enum class LockType { Unspecified = -1, ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
+enum class LockType {
+    Unspecified = -1,
+    ReadOnly = 1,
+    Pessimistic = 2,
+    Optimistic = 3,
+    BatchOptimistic = 4
+};
 
 // One condition of a restriction: the column must equal the value (text compared exactly for a
 // text column; a null or empty value asks for a null or empty text).
@@ -74,8 +80,8 @@ public:
     const std::vector<provider::Column>& Columns() const;  // throws when closed
     // Index of the column named `name` (regardless of ASCII case), or -1.
     int ColumnIndex(const std::string& name) const;
-    // True when rows may be changed: optimistic or pessimistic lock, a writable result and a file
-    // that is not read-only.
+    // True when rows may be changed: an optimistic, pessimistic or batch optimistic lock, a result
+    // with a base table, an open connection and a file that is not read-only. False when closed.
     bool CanModify() const;
     CursorType Cursor() const { return cursor_; }
 
@@ -127,8 +133,8 @@ private:
     void CheckRow(const std::vector<base::Variant>& values, const std::vector<bool>& changed) const;
     void CheckColumn(size_t column) const;
     void RebuildView();
-    const std::vector<std::uint32_t>& OrderedRows();  // natural_, or sorted_ brought up to date
-    std::uint32_t Physical(std::int64_t pos) const;  // checks the range
+    const std::vector<std::uint32_t>& OrderedRows();      // natural_, or sorted_ brought up to date
+    std::uint32_t Physical(std::int64_t pos) const;       // checks the range
     provider::RowImage ImageOf(std::uint32_t row) const;  // rowid and original values
     size_t NaturalIndexOf(std::uint32_t row) const;
 

@@ -1,0 +1,96 @@
+// The late binding shared by the automation objects: a table of members per class, looked up by
+// name regardless of case, and the rules of how each kind of member may be called:
+//
+//   member     Method / MethodOrGet   PropertyGet           PropertyPut
+//   method     runs it                error: not a property error: not a property
+//   property   reads it               reads it              writes it (error when read-only)
+//
+// A name the table lacks raises "Method '%s' not supported by automation object" with the name as
+// the caller wrote it. The empty name is the object's default member (a collection's Item, a
+// field's Value), as when an object is called with an index and no member name. Every error a
+// member raises reaches the caller as base::EOleError with the component's description, less
+// trailing blanks and full stops.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/component.h"
+#include "base/exceptions.h"
+#include "base/variant.h"
+
+namespace ado::automation {
+
+// One call as the member sees it.
+class Call {
+public:
+    Call(const std::string& name, std::vector<base::Variant>& args) : name_(name), args_(args) {}
+    const std::string& Name() const { return name_; }  // as the caller spelled it
+    size_t Count() const { return args_.size(); }
+    // Raises unless between `min` and `max` arguments were passed.
+    void RequireCount(size_t min, size_t max) const;
+    // True when argument `i` was passed and is not empty (an empty variant stands for a missing
+    // optional argument).
+    bool Has(size_t i) const { return i < args_.size() && !args_[i].IsEmpty(); }
+    const base::Variant& Arg(size_t i) const { return args_.at(i); }
+    // The argument as a signed 32-bit number, or `fallback` when it is missing.
+    std::int32_t IntArg(size_t i, std::int32_t fallback) const;
+
+private:
+    const std::string& name_;
+    std::vector<base::Variant>& args_;
+};
+
+enum class MemberKind { Method, Property };
+
+template <class Self>
+struct Member {
+    const char* name;
+    MemberKind kind;
+    base::Variant (*get)(Self&, Call&);   // the method, or the property's read
+    void (*put)(Self&, Call&) = nullptr;  // the property's write; null: read-only
+};
+
+// The description an automation error carries: the text less trailing blanks and full stops;
+// when nothing is left, the generic failure code's text.
+std::string ErrorDescription(const std::string& text);
+[[noreturn]] void ThrowNotSupported(const std::string& name);
+[[noreturn]] void ThrowNotAProperty(const std::string& name);
+[[noreturn]] void ThrowReadOnly(const std::string& name);
+[[noreturn]] void ThrowAsOleError(const base::Exception& e);
+
+template <class Self>
+base::Variant InvokeMember(Self& self, const std::vector<Member<Self>>& members,
+                           const std::string& name, base::InvokeKind kind,
+                           std::vector<base::Variant>& args) {
+    const Member<Self>* member = nullptr;
+    for (const Member<Self>& m : members) {
+        if (base::SameText(m.name, name)) {
+            member = &m;
+            break;
+        }
+    }
+    if (member == nullptr) {
+        ThrowNotSupported(name);
+    }
+    const bool isPut = kind == base::InvokeKind::PropertyPut;
+    if (member->kind == MemberKind::Method && (isPut || kind == base::InvokeKind::PropertyGet)) {
+        ThrowNotAProperty(name);
+    }
+    if (isPut && member->put == nullptr) {
+        ThrowReadOnly(name);
+    }
+    Call call(name, args);
+    try {
+        if (isPut) {
+            member->put(self, call);
+            return {};
+        }
+        return member->get(self, call);
+    } catch (const base::Exception& e) {
+        ThrowAsOleError(e);
+    }
+}
+
+}  // namespace ado::automation

@@ -1,0 +1,464 @@
+// ado::Recordset: the client-side cursor engine. Its positions, moves and view are described at
+// the top of ado/recordset.h.
+#include "ado/recordset.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+#include <utility>
+
+#include "ado/errors.h"
+#include "ado/row_order.h"
+#include "base/component.h"
+#include "base/exceptions.h"
+
+namespace ado {
+
+namespace {
+
+[[noreturn]] void Fail(const char* message) {
+    throw base::EOleError(message);
+}
+
+std::string RangeText(std::int64_t first, std::int64_t last) {
+    return std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+// --- opening and closing ---
+
+bool Recordset::Open(std::shared_ptr<Connection> connection, const std::string& source,
+                     provider::SourceKind kind, const std::vector<provider::Param>& params,
+                     CursorType cursor, LockType lock) {
+    Close();
+    if (!connection) {
+        Fail(msg::kNoConnection);
+    }
+    provider::OpenResult result = connection->Session().Open(source, kind, params);
+    if (!result.rowset) {
+        return false;
+    }
+    connection_ = std::move(connection);
+    source_ = source;
+    kind_ = kind;
+    params_ = params;
+    cursor_ = cursor;
+    lock_ = lock;
+    rowset_ = std::move(result.rowset);
+    natural_.resize(rowset_->rows.Size());
+    std::iota(natural_.begin(), natural_.end(), 0u);
+    RebuildView();
+    pos_ = 0;
+    return true;
+}
+
+void Recordset::Close() {
+    rowset_.reset();
+    connection_.reset();
+    params_.clear();
+    natural_ = {};
+    sorted_ = {};
+    view_ = {};
+    sortedValid_ = false;
+    // Column numbers mean nothing for the next source.
+    sort_.clear();
+    restriction_.clear();
+    pos_ = -1;
+}
+
+void Recordset::Requery() {
+    RequireOpen();
+    provider::OpenResult result = connection_->Session().Open(source_, kind_, params_);
+    if (!result.rowset) {
+        Close();
+        return;
+    }
+    if (result.rowset->columns.size() != rowset_->columns.size()) {
+        sort_.clear();
+        restriction_.clear();
+    }
+    rowset_ = std::move(result.rowset);
+    natural_.resize(rowset_->rows.Size());
+    std::iota(natural_.begin(), natural_.end(), 0u);
+    sortedValid_ = false;
+    RebuildView();
+    pos_ = 0;
+}
+
+const std::vector<provider::Column>& Recordset::Columns() const {
+    RequireOpen();
+    return rowset_->columns;
+}
+
+int Recordset::ColumnIndex(const std::string& name) const {
+    if (!rowset_) {
+        return -1;
+    }
+    const auto& columns = rowset_->columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (base::SameText(columns[i].name, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool Recordset::CanModify() const {
+    if (!rowset_ || !connection_ || !connection_->Connected()) {
+        return false;
+    }
+    const bool writableLock = lock_ == LockType::Optimistic || lock_ == LockType::Pessimistic ||
+                              lock_ == LockType::BatchOptimistic;
+    return writableLock && !rowset_->baseTable.empty() && !connection_->Session().ReadOnly();
+}
+
+// --- the view ---
+
+std::int64_t Recordset::RecordCount() const {
+    RequireOpen();
+    return static_cast<std::int64_t>(view_.size());
+}
+
+void Recordset::SetSort(std::vector<size_t> columns) {
+    RequireOpen();
+    for (size_t column : columns) {
+        CheckColumn(column);
+    }
+    sort_ = std::move(columns);
+    sortedValid_ = false;
+    if (sort_.empty()) {
+        sorted_ = {};
+    }
+    RebuildView();
+    pos_ = 0;
+}
+
+void Recordset::SetRestriction(std::vector<Match> conditions) {
+    RequireOpen();
+    for (const Match& m : conditions) {
+        CheckColumn(m.column);
+    }
+    restriction_ = std::move(conditions);
+    RebuildView();
+    pos_ = 0;
+}
+
+const std::vector<std::uint32_t>& Recordset::OrderedRows() {
+    if (sort_.empty()) {
+        return natural_;
+    }
+    if (!sortedValid_) {
+        const detail::SortKeys keys(rowset_->rows, rowset_->columns, sort_);
+        sorted_ = natural_;
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+                         [&keys](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
+        sortedValid_ = true;
+    }
+    return sorted_;
+}
+
+void Recordset::RebuildView() {
+    const std::vector<std::uint32_t>& order = OrderedRows();
+    if (restriction_.empty()) {
+        view_ = order;
+        return;
+    }
+    std::vector<detail::Criterion> criteria;
+    criteria.reserve(restriction_.size());
+    for (const Match& m : restriction_) {
+        criteria.push_back(detail::MakeCriterion(m.column, rowset_->columns[m.column], m.value));
+        if (criteria.back().kind == detail::Criterion::Kind::Never) {
+            view_.clear();
+            return;
+        }
+    }
+
+    // The conditions that fix the leading sort columns, in sort order: their matches are one run
+    // of the sorted rows.
+    std::vector<const detail::Criterion*> leading;
+    std::vector<bool> used(criteria.size(), false);
+    for (size_t column : sort_) {
+        size_t i = 0;
+        while (i < criteria.size() && (used[i] || criteria[i].column != column)) {
+            ++i;
+        }
+        if (i == criteria.size()) {
+            break;
+        }
+        used[i] = true;
+        leading.push_back(&criteria[i]);
+    }
+    const provider::RowStore& rows = rowset_->rows;
+    auto first = order.begin();
+    auto last = order.end();
+    if (!leading.empty()) {
+        auto compare = [&](std::uint32_t row) {
+            for (const detail::Criterion* c : leading) {
+                if (const int r = detail::CompareRow(rows, row, *c); r != 0) {
+                    return r;
+                }
+            }
+            return 0;
+        };
+        first = std::partition_point(first, last, [&](std::uint32_t r) { return compare(r) < 0; });
+        last = std::partition_point(first, last, [&](std::uint32_t r) { return compare(r) == 0; });
+    }
+
+    view_.clear();
+    for (auto it = first; it != last; ++it) {
+        bool match = true;
+        for (size_t i = 0; i < criteria.size() && match; ++i) {
+            match = used[i] || detail::CompareRow(rows, *it, criteria[i]) == 0;
+        }
+        if (match) {
+            view_.push_back(*it);
+        }
+    }
+}
+
+base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
+    const std::uint32_t row = Physical(pos);
+    CheckColumn(column);
+    return rowset_->rows.Get(row, column);
+}
+
+// --- the current position ---
+
+void Recordset::SetPosition(std::int64_t pos) {
+    RequireOpen();
+    const auto n = static_cast<std::int64_t>(view_.size());
+    if (pos < -1 || pos > n) {
+        throw base::EOleError("Position " + std::to_string(pos) + " is out of range " +
+                              RangeText(-1, n));
+    }
+    pos_ = pos;
+}
+
+bool Recordset::Bof() const {
+    RequireOpen();
+    return pos_ < 0 || view_.empty();
+}
+
+bool Recordset::Eof() const {
+    RequireOpen();
+    return pos_ >= static_cast<std::int64_t>(view_.size()) || view_.empty();
+}
+
+void Recordset::MoveFirst() {
+    RequireOpen();
+    pos_ = 0;
+}
+
+void Recordset::MoveLast() {
+    RequireOpen();
+    pos_ = view_.empty() ? 0 : static_cast<std::int64_t>(view_.size()) - 1;
+}
+
+void Recordset::MoveNext() {
+    if (Eof()) {
+        Fail(msg::kAfterLast);
+    }
+    ++pos_;
+}
+
+void Recordset::MovePrevious() {
+    RequireOpen();
+    if (cursor_ == CursorType::ForwardOnly) {
+        Fail(msg::kForwardOnly);
+    }
+    if (Bof()) {
+        Fail(msg::kBeforeFirst);
+    }
+    --pos_;
+}
+
+void Recordset::Move(std::int64_t count) {
+    RequireOpen();
+    if (count < 0 && cursor_ == CursorType::ForwardOnly) {
+        Fail(msg::kForwardOnly);
+    }
+    if (count > 0 && Eof()) {
+        Fail(msg::kAfterLast);
+    }
+    if (count < 0 && Bof()) {
+        Fail(msg::kBeforeFirst);
+    }
+    if (count == 0) {
+        if (Bof() || Eof()) {
+            Fail(msg::kNoCurrentRecord);
+        }
+        return;
+    }
+    // Here the view has rows, and pos_ is -1..n-1 when moving on, 0..n when moving back; a target
+    // past either end stops there. Written so that no sum can overflow.
+    const auto n = static_cast<std::int64_t>(view_.size());
+    if (count > 0) {
+        pos_ = count >= n - pos_ ? n : pos_ + count;
+    } else {
+        pos_ = count < -pos_ ? -1 : pos_ + count;
+    }
+}
+
+base::Variant Recordset::Value(size_t column) const {
+    if (Bof() || Eof()) {
+        Fail(msg::kNoCurrentRecord);
+    }
+    return ValueAt(pos_, column);
+}
+
+// --- writing back ---
+
+void Recordset::UpdateRow(std::int64_t pos, const std::vector<base::Variant>& values,
+                          const std::vector<bool>& changed) {
+    RequireWritable();
+    const std::uint32_t row = Physical(pos);
+    CheckRow(values, changed);
+    provider::RowImage image = ImageOf(row);
+    image.current = values;
+    image.changed = changed;
+    connection_->Session().UpdateRow(*rowset_, image);
+
+    // The file has the row; the store follows.
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (!changed[c]) {
+            continue;
+        }
+        rowset_->rows.Set(row, c, values[c]);
+        if (std::find(sort_.begin(), sort_.end(), c) != sort_.end()) {
+            sortedValid_ = false;
+        }
+    }
+}
+
+std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Variant>& values,
+                                  const std::vector<bool>& changed) {
+    RequireWritable();
+    const auto n = static_cast<std::int64_t>(view_.size());
+    if (pos < 0 || pos > n) {
+        throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
+                              RangeText(0, n));
+    }
+    CheckRow(values, changed);
+    provider::RowImage image;
+    image.current = values;
+    image.changed = changed;
+    const std::int64_t rowid = connection_->Session().InsertRow(*rowset_, image);
+
+    provider::RowStore& rows = rowset_->rows;
+    const auto row = static_cast<std::uint32_t>(rows.AppendRow(rowid));
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (changed[c]) {
+            rows.Set(row, c, values[c]);
+        }
+    }
+    // In natural order the row goes before the row it was inserted before, or after the view's
+    // last row when appended; while the view is natural_ itself, that is the same position.
+    size_t natural = natural_.size();
+    if (sort_.empty() && restriction_.empty()) {
+        natural = static_cast<size_t>(pos);
+    } else if (pos < n) {
+        natural = NaturalIndexOf(view_[static_cast<size_t>(pos)]);
+    } else if (n > 0) {
+        natural = NaturalIndexOf(view_.back()) + 1;
+    }
+    natural_.insert(natural_.begin() + static_cast<std::ptrdiff_t>(natural), row);
+    view_.insert(view_.begin() + pos, row);
+    sortedValid_ = false;
+    pos_ = pos;
+    return pos;
+}
+
+void Recordset::DeleteRow(std::int64_t pos) {
+    RequireWritable();
+    const std::uint32_t row = Physical(pos);
+    connection_->Session().DeleteRow(*rowset_, ImageOf(row));
+
+    view_.erase(view_.begin() + pos);
+    natural_.erase(natural_.begin() + static_cast<std::ptrdiff_t>(NaturalIndexOf(row)));
+    if (sortedValid_) {
+        sorted_.erase(std::find(sorted_.begin(), sorted_.end(), row));
+    }
+    if (pos_ > pos) {
+        --pos_;
+    }
+}
+
+size_t Recordset::MemoryBytes() const {
+    size_t bytes = sizeof(*this);
+    if (rowset_) {
+        bytes += rowset_->rows.MemoryBytes();
+    }
+    bytes += (natural_.capacity() + sorted_.capacity() + view_.capacity()) * sizeof(std::uint32_t);
+    return bytes;
+}
+
+// --- helpers ---
+
+void Recordset::RequireOpen() const {
+    if (!rowset_) {
+        Fail(msg::kRecordsetClosed);
+    }
+}
+
+void Recordset::RequireWritable() const {
+    RequireOpen();
+    if (lock_ != LockType::Optimistic && lock_ != LockType::Pessimistic &&
+        lock_ != LockType::BatchOptimistic) {
+        Fail(msg::kReadOnlyLock);
+    }
+    if (rowset_->baseTable.empty()) {
+        Fail(msg::kNoBaseTable);
+    }
+    // A read-only file is left to the provider, whose message names the file.
+}
+
+void Recordset::CheckRow(const std::vector<base::Variant>& values,
+                         const std::vector<bool>& changed) const {
+    const size_t count = rowset_->columns.size();
+    if (values.size() != count || changed.size() != count) {
+        throw base::EOleError("A row needs one value for each of its " + std::to_string(count) +
+                              " columns, " + std::to_string(values.size()) + " given");
+    }
+}
+
+void Recordset::CheckColumn(size_t column) const {
+    RequireOpen();
+    const size_t count = rowset_->columns.size();
+    if (column >= count) {
+        throw base::EOleError("Column index " + std::to_string(column) + " is out of range " +
+                              RangeText(0, static_cast<std::int64_t>(count) - 1));
+    }
+}
+
+std::uint32_t Recordset::Physical(std::int64_t pos) const {
+    RequireOpen();
+    const auto n = static_cast<std::int64_t>(view_.size());
+    if (pos < 0 || pos >= n) {
+        if (n == 0) {
+            Fail(msg::kNoCurrentRecord);
+        }
+        throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
+                              RangeText(0, n - 1));
+    }
+    return view_[static_cast<size_t>(pos)];
+}
+
+provider::RowImage Recordset::ImageOf(std::uint32_t row) const {
+    const provider::RowStore& rows = rowset_->rows;
+    provider::RowImage image;
+    image.rowid = rows.Rowid(row);
+    image.original.reserve(rows.ColumnCount());
+    for (size_t c = 0; c < rows.ColumnCount(); ++c) {
+        image.original.push_back(rows.Get(row, c));
+    }
+    return image;
+}
+
+size_t Recordset::NaturalIndexOf(std::uint32_t row) const {
+    const auto it = std::find(natural_.begin(), natural_.end(), row);
+    assert(it != natural_.end());
+    return static_cast<size_t>(it - natural_.begin());
+}
+
+}  // namespace ado

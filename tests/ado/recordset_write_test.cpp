@@ -1,0 +1,207 @@
+// Writing rows back: each write reaches the file at once (read back with SQLite itself), and a
+// write the file refuses changes neither the recordset nor the file.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ado/errors.h"
+#include "ado/recordset.h"
+#include "ado_fixture.h"
+#include "base/exceptions.h"
+
+namespace ado::test {
+namespace {
+
+// Columns of "scores": 0 name, 1 chinese, 2 english.
+class WriteTest : public AdoTest {
+protected:
+    void SetUp() override {
+        AdoTest::SetUp();
+        Exec("W.mdb",
+             "CREATE TABLE scores (name TEXT(10), chinese SMALLINT CHECK (chinese BETWEEN 0 AND "
+             "100), english SMALLINT);"
+             "INSERT INTO scores VALUES ('li', 50, 60), ('wang', 70, 80), ('keep', 90, NULL);"
+             "CREATE TRIGGER keep_row BEFORE DELETE ON scores WHEN old.name = 'keep'"
+             " BEGIN SELECT RAISE(ABORT, 'this row is kept'); END;");
+        connection_ = Connect("W.mdb");
+    }
+
+    void OpenScores(LockType lock = LockType::Optimistic) {
+        ASSERT_TRUE(rs_.Open(connection_, "scores", provider::SourceKind::Table, {},
+                             CursorType::Static, lock));
+    }
+
+    // The file's rows in row id order, as "name chinese english" ("-" for null).
+    std::vector<std::string> FileRows() {
+        std::vector<std::string> out;
+        for (const auto& row : Query("W.mdb", "SELECT * FROM scores ORDER BY rowid")) {
+            std::string line;
+            for (const Cell& cell : row) {
+                line += (line.empty() ? "" : " ") + cell.value_or("-");
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    // The recordset's view, written the same way.
+    std::vector<std::string> ViewRows() {
+        std::vector<std::string> out;
+        for (std::int64_t pos = 0; pos < rs_.RecordCount(); ++pos) {
+            std::string line;
+            for (size_t c = 0; c < rs_.Columns().size(); ++c) {
+                const base::Variant v = rs_.ValueAt(pos, c);
+                line += (c ? " " : "") + (v.IsNull() ? std::string("-") : v.AsString());
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    static std::vector<base::Variant> Row(const char* name, int chinese, int english) {
+        return {name, static_cast<std::int16_t>(chinese), static_cast<std::int16_t>(english)};
+    }
+
+    std::shared_ptr<Connection> connection_;
+    Recordset rs_;
+};
+
+const std::vector<std::string> kOriginal = {"li 50 60", "wang 70 80", "keep 90 -"};
+
+TEST_F(WriteTest, UpdateWritesOnlyTheChangedColumns) {
+    OpenScores();
+    ASSERT_TRUE(rs_.CanModify());
+    rs_.UpdateRow(1, Row("ignored", 88, 0), {false, true, false});
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"li 50 60", "wang 88 80", "keep 90 -"}));
+    EXPECT_EQ(ViewRows(), FileRows());
+}
+
+TEST_F(WriteTest, RefusedUpdateChangesNothing) {
+    OpenScores();
+    EXPECT_THROW(rs_.UpdateRow(1, Row("wang", 200, 80), {false, true, false}),
+                 base::EProviderError);
+    EXPECT_EQ(FileRows(), kOriginal);
+    EXPECT_EQ(ViewRows(), kOriginal);
+}
+
+TEST_F(WriteTest, UpdateOfARowDeletedSinceReadFails) {
+    OpenScores();
+    Exec("W.mdb", "DELETE FROM scores WHERE name = 'wang'");
+    EXPECT_THROW(rs_.UpdateRow(1, Row("wang", 10, 80), {false, true, false}), base::EProviderError);
+    EXPECT_EQ(ViewRows(), kOriginal);
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"li 50 60", "keep 90 -"}));
+}
+
+TEST_F(WriteTest, InsertGoesIntoTheFileAndTheViewAtItsPosition) {
+    OpenScores();
+    EXPECT_EQ(rs_.InsertRow(1, Row("zhao", 66, 77), {true, true, true}), 1);
+    EXPECT_EQ(rs_.Position(), 1);
+    EXPECT_EQ(ViewRows(),
+              (std::vector<std::string>{"li 50 60", "zhao 66 77", "wang 70 80", "keep 90 -"}));
+    EXPECT_EQ(FileRows(),
+              (std::vector<std::string>{"li 50 60", "wang 70 80", "keep 90 -", "zhao 66 77"}));
+    // The new row is written back by its own identity.
+    rs_.UpdateRow(1, Row("zhao", 67, 77), {false, true, false});
+    EXPECT_EQ(FileRows().back(), "zhao 67 77");
+}
+
+TEST_F(WriteTest, AppendAtTheEnd) {
+    OpenScores();
+    EXPECT_EQ(rs_.InsertRow(3, Row("zhao", 1, 2), {true, true, false}), 3);
+    EXPECT_EQ(ViewRows().back(), "zhao 1 -");
+    EXPECT_EQ(FileRows().back(), "zhao 1 -");
+}
+
+TEST_F(WriteTest, RefusedInsertChangesNothing) {
+    OpenScores();
+    rs_.MoveLast();
+    EXPECT_THROW(rs_.InsertRow(0, Row("bad", -5, 0), {true, true, true}), base::EProviderError);
+    EXPECT_EQ(ViewRows(), kOriginal);
+    EXPECT_EQ(FileRows(), kOriginal);
+    EXPECT_EQ(rs_.Position(), 2);
+}
+
+TEST_F(WriteTest, DeleteRemovesTheRowAndTheCursorKeepsItsRow) {
+    OpenScores();
+    rs_.MoveLast();
+    rs_.DeleteRow(0);
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"wang 70 80", "keep 90 -"}));
+    EXPECT_EQ(ViewRows(), FileRows());
+    EXPECT_EQ(rs_.Value(0).AsString(), "keep");
+    // Positions now name the rows that remain.
+    rs_.UpdateRow(0, Row("wang", 71, 80), {false, true, false});
+    EXPECT_EQ(FileRows().front(), "wang 71 80");
+}
+
+TEST_F(WriteTest, RefusedDeleteChangesNothing) {
+    OpenScores();
+    EXPECT_THROW(rs_.DeleteRow(2), base::EProviderError);
+    EXPECT_EQ(ViewRows(), kOriginal);
+    EXPECT_EQ(FileRows(), kOriginal);
+}
+
+TEST_F(WriteTest, ReadOnlyLockRefusesEveryWrite) {
+    OpenScores(LockType::ReadOnly);
+    EXPECT_FALSE(rs_.CanModify());
+    const std::vector<std::function<void()>> writes = {
+        [&] {
+            rs_.UpdateRow(0, Row("x", 1, 1), {true, true, true});
+        },
+        [&] {
+            rs_.InsertRow(0, Row("x", 1, 1), {true, true, true});
+        },
+        [&] { rs_.DeleteRow(0); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a read-only recordset wrote";
+        } catch (const base::EOleError& e) {
+            EXPECT_EQ(e.Message(), msg::kReadOnlyLock);
+        }
+    }
+    EXPECT_EQ(FileRows(), kOriginal);
+}
+
+TEST_F(WriteTest, WritableLocks) {
+    for (LockType lock : {LockType::Optimistic, LockType::Pessimistic, LockType::BatchOptimistic}) {
+        OpenScores(lock);
+        EXPECT_TRUE(rs_.CanModify());
+    }
+    OpenScores(LockType::Unspecified);
+    EXPECT_FALSE(rs_.CanModify());
+}
+
+TEST_F(WriteTest, ComputedResultCannotBeChanged) {
+    ASSERT_TRUE(rs_.Open(connection_, "SELECT count(*) AS n FROM scores",
+                         provider::SourceKind::Statement, {}, CursorType::Static,
+                         LockType::Optimistic));
+    EXPECT_FALSE(rs_.CanModify());
+    try {
+        rs_.DeleteRow(0);
+        ADD_FAILURE() << "deleted a computed row";
+    } catch (const base::EOleError& e) {
+        EXPECT_EQ(e.Message(), msg::kNoBaseTable);
+    }
+    EXPECT_EQ(FileRows(), kOriginal);
+}
+
+TEST_F(WriteTest, StatementRowsAreWrittenToTheirTable) {
+    ASSERT_TRUE(rs_.Open(connection_, "SELECT name, chinese FROM scores WHERE chinese > 60",
+                         provider::SourceKind::Statement, {}, CursorType::Static,
+                         LockType::Optimistic));
+    ASSERT_EQ(rs_.RecordCount(), 2);
+    rs_.UpdateRow(0, {"wong", std::int16_t{70}}, {true, false});
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"li 50 60", "wong 70 80", "keep 90 -"}));
+}
+
+TEST_F(WriteTest, RowOfTheWrongWidthIsRefused) {
+    OpenScores();
+    EXPECT_THROW(rs_.UpdateRow(0, {"li"}, {true}), base::EOleError);
+    EXPECT_THROW(rs_.UpdateRow(3, Row("li", 1, 1), {true, true, true}), base::EOleError);
+    EXPECT_THROW(rs_.InsertRow(4, Row("li", 1, 1), {true, true, true}), base::EOleError);
+    EXPECT_EQ(FileRows(), kOriginal);
+}
+
+}  // namespace
+}  // namespace ado::test
