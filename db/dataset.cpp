@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 
 #include "base/events.h"
@@ -15,6 +16,33 @@ constexpr const char* kClosed = "Cannot perform this operation on a closed datas
 constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* kReadOnly = "Cannot modify a read-only dataset";
 constexpr const char* kEmpty = "Cannot perform this operation on an empty dataset";
+
+// The value as the column's kind holds it, so that the cursor and the file get what they store.
+base::Variant CoerceToColumn(const base::Variant& v, provider::ColumnType type) {
+    if (v.IsNull() || v.IsEmpty()) return base::Variant::Null();
+    switch (type) {
+        case provider::ColumnType::Text:
+        case provider::ColumnType::Memo:
+            return v.Type() == base::VarType::String ? v : base::Variant(v.AsString());
+        case provider::ColumnType::SmallInt: {
+            std::int32_t i = v.AsInteger();
+            if (i < -32768 || i > 32767) throw base::EVariantError(base::msg::kInvalidVariantConversion);
+            return base::Variant(static_cast<std::int16_t>(i));
+        }
+        case provider::ColumnType::Integer:
+            return v.Type() == base::VarType::Integer ? v : base::Variant(v.AsInteger());
+        case provider::ColumnType::Double:
+            return v.Type() == base::VarType::Double ? v : base::Variant(v.AsDouble());
+        case provider::ColumnType::Currency:
+            if (v.Type() == base::VarType::Currency) return v;
+            return base::Variant(base::Currency{static_cast<std::int64_t>(std::llround(v.AsDouble() * 10000.0))});
+        case provider::ColumnType::DateTime:
+            return v.Type() == base::VarType::Date ? v : base::Variant(base::DateTime{v.AsDouble()});
+        case provider::ColumnType::Boolean:
+            return v.Type() == base::VarType::Boolean ? v : base::Variant(v.AsBoolean());
+    }
+    return v;
+}
 
 bool SameValue(const base::Variant& a, const base::Variant& b) {
     if (a.IsNull() || a.IsEmpty() || b.IsNull() || b.IsEmpty()) {
@@ -244,8 +272,9 @@ void TDataSet::WriteFieldValue(TField& field, const base::Variant& value) {
     if (field.ReadOnly() || !recordset_->Columns()[static_cast<size_t>(col)].Writable()) {
         throw base::EDatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
     }
-    field.Validate(value);
-    editValues_[static_cast<size_t>(col)] = value;
+    base::Variant stored = CoerceToColumn(value, recordset_->Columns()[static_cast<size_t>(col)].type);
+    field.Validate(stored);
+    editValues_[static_cast<size_t>(col)] = stored;
     editChanged_[static_cast<size_t>(col)] = true;
     modified_ = true;
     if (field.OnChange) field.OnChange(field);
