@@ -22,6 +22,8 @@
 
 namespace base {
 
+struct PropMember;
+
 // A stored property value, as the window definition gives it.
 struct PropValue {
     enum class Kind { Number, Boolean, Text, Ident, List, Object };
@@ -30,13 +32,21 @@ struct PropValue {
     bool boolean = false;
     std::string text;                                      // Text and Ident
     std::vector<PropValue> list;                           // List (also sets of idents)
-    std::vector<std::pair<std::string, PropValue>> object;  // Object, keys in order
+    std::vector<PropMember> object;                        // Object, keys in order
 
     int AsInt() const;              // a Number that is whole, else EReadError
     const std::string& AsText() const;   // Text or Ident
     bool AsBool() const;
     std::vector<std::string> AsTextList() const;  // a List of texts or idents
     const PropValue* Find(const std::string& key) const;  // an Object's member, case-insensitive
+};
+
+// One member of an Object value. (A struct, not std::pair: a pair cannot hold the type that is
+// still being declared.)
+struct PropMember {
+    PropMember(std::string k, PropValue v) : key(std::move(k)), value(std::move(v)) {}
+    std::string key;
+    PropValue value;
 };
 
 class TComponent;
