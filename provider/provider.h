@@ -7,6 +7,22 @@
 // Contract of every call: on failure it throws base::EProviderError whose message names what
 // failed (the file, the table or query, the field, or the statement's fault as SQLite reports
 // it) and changes nothing.
+//
+// Values, by column kind (cell_codec.h has the whole table):
+//   kind      variant read           stored in the file as
+//   Text,Memo text (UTF-8)           TEXT
+//   SmallInt  16-bit integer         INTEGER
+//   Integer   32-bit integer         INTEGER
+//   Double    double                 REAL
+//   Currency  base::Currency         the amount in units: INTEGER when whole, else REAL with at
+//                                    most four decimals (a CURRENCY column has SQLite's numeric
+//                                    affinity, so 12.5 is stored as 12.5 and 12.0 as 12)
+//   DateTime  base::DateTime         TEXT 'YYYY-MM-DD HH:MM:SS' (".mmm" only when the seconds
+//                                    have a fraction); a number found there is read as a Julian
+//                                    day, SQLite's convention
+//   Boolean   bool                   INTEGER 1 or 0 (any non-zero number reads as true)
+// NULL is a null variant in every kind. Declare long texts LONGTEXT (or TEXT), not MEMO: SQLite
+// gives a column declared MEMO numeric affinity, which would store the text "1.50" as 1.5.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +42,14 @@ namespace provider {
 // The provider name that connection strings must give.
 inline constexpr const char* kProviderName = "Microsoft.Jet.OLEDB.4.0";
 
-// "key=value" pairs separated by ";". Keys keep their spelling; values are unquoted (a value in
-// double quotes may hold ";"; two double quotes inside stand for one, and "" alone is empty).
-// Malformed text (a pair without "=", an unterminated quote) throws EProviderError.
+// "key=value" pairs separated by ";". Keys keep their spelling; blanks around keys and unquoted
+// values are dropped; values are unquoted (a value in double quotes, or in single quotes, may
+// hold ";"; two quotes inside stand for one, and "" alone is empty). Empty pairs (";;", a final
+// ";") are skipped. Malformed text (a pair without "=", a value without a key, an unterminated
+// quote, text after a closing quote) throws EProviderError.
 std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& text);
-// The value of `key` (matched regardless of case), or nullopt.
+// The value of `key` (matched regardless of case), or nullopt. A key given twice takes its last
+// value.
 std::optional<std::string> FindConnectionValue(
     const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key);
 
@@ -91,7 +110,15 @@ public:
     // deleted since it was read, when the result is read-only, or when the file refuses.
     virtual void UpdateRow(const Rowset& rowset, const RowImage& row) = 0;
     // Inserts one row into the base table; returns its row id (kNoRowid when it has none).
+    // The columns not written take the table's defaults (an INTEGER PRIMARY KEY its new id):
+    // read the row back with ReadRow before it is written again, or its original values will
+    // not match the file.
     virtual std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) = 0;
+    // The row of the base table with row id `rowid` as the file now holds it, one value per
+    // column of `rowset` (computed columns null). Fails when the table has no row ids or the
+    // row is gone. Sessions that cannot read a row back (test doubles) keep this default,
+    // which fails.
+    virtual std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid);
     // Deletes one row; fails, changing nothing, when it was changed or deleted since read.
     virtual void DeleteRow(const Rowset& rowset, const RowImage& row) = 0;
 };

@@ -1,0 +1,25 @@
+// Internal to the provider: what a database file is before SQLite opens it.
+//
+// SQLite, given a file that is empty, foreign or cut short, either treats it as a new empty
+// database or fails only at the first read, with a message that names nothing. The provider
+// looks at the file first so that the user learns which file is wrong and why, and so that a
+// missing file is reported instead of created.
+#pragma once
+
+#include <string>
+
+namespace provider {
+
+struct FileAccess {
+    bool readOnly = false;  // the user may read the file but not change it (or its folder)
+};
+
+// Checks the file at `path` (absolute). Throws base::EProviderError naming `displayName` when
+// the file is missing, is no regular file, may not be read, is empty, is no SQLite database,
+// or is shorter than its header says (a truncated copy).
+FileAccess CheckDatabaseFile(const std::string& path, const std::string& displayName);
+
+// "The file 'NAME' is not a database, or it is damaged", with " (REASON)" when one is given.
+std::string NotADatabaseMessage(const std::string& displayName, const std::string& reason);
+
+}  // namespace provider

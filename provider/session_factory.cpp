@@ -1,0 +1,33 @@
+// OpenSession and the replaceable factory behind it; the default of Session::ReadRow.
+#include "base/exceptions.h"
+#include "provider/provider.h"
+#include "provider/sqlite_session.h"
+
+namespace provider {
+
+namespace {
+
+SessionFactory& Factory() {
+    static SessionFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+std::vector<base::Variant> Session::ReadRow(const Rowset& rowset, std::int64_t) {
+    throw base::EProviderError("The record in '" + rowset.baseTable +
+                               "' cannot be read back through this session");
+}
+
+std::unique_ptr<Session> OpenSession(const std::string& connectionString) {
+    if (Factory()) {
+        return Factory()(connectionString);
+    }
+    return OpenSqliteSession(connectionString);
+}
+
+void SetSessionFactory(SessionFactory factory) {
+    Factory() = std::move(factory);
+}
+
+}  // namespace provider

@@ -1,0 +1,305 @@
+// The provider's session on one .mdb file, which is a SQLite database (interface in provider.h).
+//
+// Text comparison: the provider leaves SQLite's collations as the schema declares them and adds
+// none of its own. The sample databases declare every text column COLLATE NOCASE, so that on
+// them comparisons, IN, and ORDER BY ignore the letter case of A-Z, as the programs' users
+// expect of these databases; a user's own file compares as its own schema says (SQLite's
+// default is byte for byte). Only the provider's own row identity (row_writer.h) compares byte
+// for byte on purpose, so that a change of letter case made by someone else is noticed.
+//
+// Opening, in order: the provider name; the Data Source, made absolute against the current
+// folder (so that a later change of folder does not move the session); the file checked before
+// SQLite sees it (database_file.h), never created; SQLite opened read-write, or read-only when
+// the user may not change the file or its folder; a busy timeout of kBusyTimeoutMs, so that a
+// file locked by another program is waited for a moment, then reported; the schema read once,
+// so that a damaged file is reported at open. The default rollback journal is kept.
+//
+// Statements: one text is one statement. Text after it other than blanks, line breaks, ";" and
+// comments is refused, so that a text never runs a second statement unseen; an empty text is
+// refused. Parameters are positional ("?") and bound, never spliced into the text.
+#include "provider/sqlite_session.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+
+#include "base/exceptions.h"
+#include "provider/cell_codec.h"
+#include "provider/database_file.h"
+#include "provider/result_reader.h"
+#include "provider/row_writer.h"
+#include "provider/sql_text.h"
+#include "provider/sqlite_handle.h"
+#include "provider/table_info.h"
+
+namespace provider {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return sqlite3_stricmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string AbsolutePath(const std::string& name) {
+    if (!name.empty() && name[0] == '/') {
+        return name;
+    }
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf)) {
+        throw base::EProviderError("Cannot open the file '" + name +
+                                   "': the current folder cannot be read");
+    }
+    std::string folder = buf;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+class SqliteSession final : public Session {
+public:
+    SqliteSession(std::string fileName, Connection db, bool readOnly)
+        : fileName_(std::move(fileName)), db_(std::move(db)), readOnly_(readOnly) {}
+
+    const std::string& FileName() const override { return fileName_; }
+    bool ReadOnly() const override { return readOnly_; }
+
+    OpenResult Open(const std::string& source, SourceKind kind,
+                    const std::vector<Param>& params) override {
+        if (kind != SourceKind::Statement) {
+            if (auto table = FindTable(db_.get(), source, fileName_)) {
+                return OpenTable(*table);
+            }
+            if (kind == SourceKind::Table) {
+                throw base::EProviderError("Cannot find the table or query '" + source + "' in '" +
+                                           fileName_ + "'");
+            }
+        }
+        return RunStatement(source, params);
+    }
+
+    void UpdateRow(const Rowset& rowset, const RowImage& row) override {
+        RefuseIfReadOnly();
+        TableInfo table = BaseTable(rowset);
+        WriteStatement ws = BuildUpdate(rowset, table, row);
+        if (!ws.sql.empty()) {
+            Execute(ws, table.name, true);
+        }
+    }
+
+    std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) override {
+        RefuseIfReadOnly();
+        TableInfo table = BaseTable(rowset);
+        Execute(BuildInsert(rowset, table, row), table.name, false);
+        return table.withoutRowid ? kNoRowid : sqlite3_last_insert_rowid(db_.get());
+    }
+
+    void DeleteRow(const Rowset& rowset, const RowImage& row) override {
+        RefuseIfReadOnly();
+        TableInfo table = BaseTable(rowset);
+        Execute(BuildDelete(rowset, table, row), table.name, true);
+    }
+
+    std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid) override {
+        TableInfo table = BaseTable(rowset);
+        if (rowid == kNoRowid || table.rowidName.empty()) {
+            throw base::EProviderError("The records of '" + table.name +
+                                       "' have no row id to be read back by");
+        }
+        std::string names;
+        std::vector<size_t> written;
+        std::vector<ColumnType> kinds;
+        for (size_t c = 0; c < rowset.columns.size(); ++c) {
+            const Column& column = rowset.columns[c];
+            if (column.Writable()) {
+                names += (names.empty() ? "" : ", ") + QuoteIdentifier(column.baseColumn);
+                written.push_back(c);
+                kinds.push_back(column.type);
+            }
+        }
+        std::vector<base::Variant> values(rowset.columns.size(), base::Variant::Null());
+        if (written.empty()) {
+            return values;
+        }
+        Statement stmt = PrepareOwn(db_.get(),
+                                    "SELECT " + names + " FROM " + QuoteIdentifier(table.name) +
+                                        " WHERE " + table.rowidName + " = ?",
+                                    fileName_, table.name);
+        sqlite3_bind_int64(stmt.get(), 1, rowid);
+        int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) {
+            throw base::EProviderError("The record in '" + table.name +
+                                       "' has been deleted by another user");
+        }
+        if (rc != SQLITE_ROW) {
+            ThrowSqliteError(db_.get(), rc, fileName_, table.name);
+        }
+        RowStore one(kinds);
+        one.AppendRow(rowid);
+        for (size_t i = 0; i < written.size(); ++i) {
+            ReadCell(stmt.get(), static_cast<int>(i), one, 0, i, rowset.columns[written[i]].name,
+                     table.name);
+            values[written[i]] = one.Get(0, i);
+        }
+        return values;
+    }
+
+private:
+    OpenResult OpenTable(const TableInfo& table) {
+        bool withRowid = !table.rowidName.empty();
+        std::string sql = "SELECT " + (withRowid ? table.rowidName + ", " : std::string()) +
+                          "* FROM " + QuoteIdentifier(table.name) +
+                          (withRowid ? " ORDER BY " + table.rowidName : std::string());
+        Statement stmt = PrepareOwn(db_.get(), sql, fileName_, table.name);
+        ReadOptions options;
+        options.rowidFirst = withRowid;
+        options.source = table.name;
+        OpenResult result;
+        result.rowset = ReadRowset(db_.get(), stmt.get(), fileName_, options);
+        if (withRowid && result.rowset->baseTable != table.name) {
+            // The rows' ids are this table's; they identify rows of no other.
+            result.rowset->hasRowid = false;
+        }
+        return result;
+    }
+
+    OpenResult RunStatement(const std::string& text, const std::vector<Param>& params) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc =
+            sqlite3_prepare_v2(db_.get(), text.data(), static_cast<int>(text.size()), &raw, &tail);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK) {
+            ThrowSqliteError(db_.get(), rc, fileName_);
+        }
+        if (!stmt) {
+            throw base::EProviderError("Invalid SQL statement: the statement is empty");
+        }
+        std::string_view rest(tail, static_cast<size_t>(text.data() + text.size() - tail));
+        if (!HoldsNoStatement(rest)) {
+            throw base::EProviderError("Characters found after end of SQL statement");
+        }
+        int expected = sqlite3_bind_parameter_count(stmt.get());
+        if (static_cast<size_t>(expected) > params.size()) {
+            throw base::EProviderError(
+                "No value given for one or more required parameters (the statement has " +
+                std::to_string(expected) + ", " + std::to_string(params.size()) + " given)");
+        }
+        if (static_cast<size_t>(expected) < params.size()) {
+            throw base::EProviderError("The statement has " + std::to_string(expected) +
+                                       " parameters, but " + std::to_string(params.size()) +
+                                       " values were given");
+        }
+        for (int i = 0; i < expected; ++i) {
+            BindParam(stmt.get(), i + 1, params[static_cast<size_t>(i)]);
+        }
+
+        std::int64_t changesBefore = sqlite3_total_changes64(db_.get());
+        OpenResult result;
+        if (sqlite3_column_count(stmt.get()) == 0) {
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                ThrowSqliteError(db_.get(), rc, fileName_);
+            }
+        } else {
+            result.rowset = ReadRowset(db_.get(), stmt.get(), fileName_, ReadOptions{});
+        }
+        // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, also across a
+        // statement that changes no rows (CREATE TABLE): only a statement that changed rows
+        // reports it.
+        if (sqlite3_total_changes64(db_.get()) != changesBefore) {
+            result.rowsAffected = sqlite3_changes64(db_.get());
+        }
+        return result;
+    }
+
+    TableInfo BaseTable(const Rowset& rowset) {
+        if (rowset.baseTable.empty()) {
+            throw base::EProviderError(
+                "Cannot change this result: it is read-only (its fields are computed or come "
+                "from more than one table)");
+        }
+        auto table = FindTable(db_.get(), rowset.baseTable, fileName_);
+        if (!table || table->isView) {
+            throw base::EProviderError("Cannot find the table '" + rowset.baseTable + "' in '" +
+                                       fileName_ + "'");
+        }
+        return *table;
+    }
+
+    void RefuseIfReadOnly() const {
+        if (readOnly_) {
+            throw base::EProviderError(ProviderErrorText(
+                SQLITE_READONLY, "attempt to write a readonly database", fileName_, {}));
+        }
+    }
+
+    // Runs one write; with `mustFindRow`, a write that found no row means the row was changed
+    // or deleted since it was read. One statement is atomic: on any failure nothing changed.
+    void Execute(const WriteStatement& ws, const std::string& table, bool mustFindRow) {
+        Statement stmt = PrepareOwn(db_.get(), ws.sql, fileName_, table);
+        for (size_t i = 0; i < ws.values.size(); ++i) {
+            int rc = BindStored(stmt.get(), static_cast<int>(i + 1), ws.values[i]);
+            if (rc != SQLITE_OK) {
+                ThrowSqliteError(db_.get(), rc, fileName_, table);
+            }
+        }
+        int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_DONE) {
+            ThrowSqliteError(db_.get(), rc, fileName_, table);
+        }
+        if (mustFindRow && sqlite3_changes64(db_.get()) == 0) {
+            throw base::EProviderError("The record in '" + table +
+                                       "' has been changed or deleted by another user since it "
+                                       "was read");
+        }
+    }
+
+    std::string fileName_;
+    Connection db_;
+    bool readOnly_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> OpenSqliteSession(const std::string& connectionString) {
+    auto pairs = ParseConnectionString(connectionString);
+    auto providerName = FindConnectionValue(pairs, "Provider");
+    if (!providerName || providerName->empty()) {
+        throw base::EProviderError(std::string("The connection string names no Provider: ") +
+                                   kProviderName + " is needed to open the database");
+    }
+    if (!EqualsNoCase(*providerName, kProviderName)) {
+        throw base::EProviderError("Provider '" + *providerName + "' cannot be found: only " +
+                                   kProviderName + " opens these databases");
+    }
+    auto source = FindConnectionValue(pairs, "Data Source");
+    if (!source || source->empty()) {
+        throw base::EProviderError(
+            "The connection string names no Data Source: it must name the database file");
+    }
+    const std::string& fileName = *source;
+    std::string path = AbsolutePath(fileName);
+    FileAccess access = CheckDatabaseFile(path, fileName);
+
+    // No SQLITE_OPEN_CREATE: a file that vanished since the check is reported, not created.
+    // A session is used on one thread at a time, so its connection needs no lock of its own.
+    int flags =
+        (access.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        ThrowSqliteError(db.get(), rc, fileName);
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    rc = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowSqliteError(db.get(), rc, fileName);
+    }
+    return std::make_unique<SqliteSession>(fileName, std::move(db), access.readOnly);
+}
+
+}  // namespace provider

@@ -1,0 +1,59 @@
+// Test support for the provider: a temporary current folder, database files made and read
+// with SQLite itself (never through the provider), and a way to act as a user without root's
+// rights to files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace providertest {
+
+// A fresh folder that is the current directory for the object's life; removed afterwards.
+// The folder may be entered by every user (for UnprivilegedScope).
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Runs `sql` (any number of statements) on `file`, creating it if needed. Fails the test on
+// error.
+void Exec(const std::string& file, const std::string& sql);
+
+// The rows of `sql` on `file`, each cell as text; NULL reads as "<null>".
+using Rows = std::vector<std::vector<std::string>>;
+Rows Query(const std::string& file, const std::string& sql);
+// The one value of a query that returns one row of one column.
+std::string QueryOne(const std::string& file, const std::string& sql);
+
+// The connection string with which the data components open `file`.
+std::string ConnectionFor(const std::string& file);
+
+void WriteBytes(const std::string& file, const std::string& bytes);
+std::string ReadBytes(const std::string& file);
+
+// While alive, file access is checked as for an ordinary user: when the tests run as root,
+// the effective user becomes "nobody" (root may write any file, so read-only files could not
+// be shown otherwise).
+class UnprivilegedScope {
+public:
+    UnprivilegedScope();
+    ~UnprivilegedScope();
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
+}  // namespace providertest
