@@ -345,10 +345,22 @@ std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Vari
     image.changed = changed;
     const std::int64_t rowid = connection_->Session().InsertRow(*rowset_, image);
 
+    // The file may hold more than was written (a new key, column defaults): keep what it holds,
+    // or the row's next write would not find it by its original values.
+    std::vector<base::Variant> stored;
+    if (rowid != provider::kNoRowid) {
+        try {
+            stored = connection_->Session().ReadRow(*rowset_, rowid);
+        } catch (const base::Exception&) {
+            stored.clear();
+        }
+    }
     provider::RowStore& rows = rowset_->rows;
     const auto row = static_cast<std::uint32_t>(rows.AppendRow(rowid));
     for (size_t c = 0; c < values.size(); ++c) {
-        if (changed[c]) {
+        if (stored.size() == values.size()) {
+            rows.Set(row, c, stored[c]);
+        } else if (changed[c]) {
             rows.Set(row, c, values[c]);
         }
     }

@@ -161,3 +161,29 @@ TEST_F(Editing, ClosingCancelsAnOpenEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InsertedRows, KeepWhatTheFileGaveThemSoTheNextEditFindsThem) {
+    dbtest::TempFolder folder;
+    dbtest::Exec("SALES.mdb",
+                 "CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 品名 TEXT(10), 数量 INTEGER DEFAULT 1);"
+                 "INSERT INTO SALES (品名) VALUES ('笔');");
+    db::TADOTable t;
+    t.SetName("ADOTable1");
+    t.SetConnectionString(dbtest::ConnectionString("SALES.mdb"));
+    t.SetTableName("SALES");
+    t.Open();
+    t.Append();
+    t.FieldByName("品名")->SetAsString("纸");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("编号")->AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("数量")->AsInteger(), 1);
+    t.Edit();
+    t.FieldByName("数量")->SetAsInteger(5);
+    t.Post();
+    t.Delete();
+    EXPECT_EQ(dbtest::Rows("SALES.mdb", "SELECT * FROM SALES"), (std::vector<std::string>{"1|笔|1"}));
+}
+
+}  // namespace
