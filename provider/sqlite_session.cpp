@@ -23,6 +23,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 #include "base/exceptions.h"
 #include "provider/cell_codec.h"
@@ -56,6 +57,15 @@ std::string AbsolutePath(const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// One word with no blank, quote, bracket or operator: how a table or query name is written.
+bool IsBareName(const std::string& text) {
+    if (text.empty()) return false;
+    for (unsigned char c : text) {
+        if (c <= ' ' || std::strchr("'\"()[];,.*=<>+-/%|&!", c) != nullptr) return false;
+    }
+    return true;
+}
+
 class SqliteSession final : public Session {
 public:
     SqliteSession(std::string fileName, Connection db, bool readOnly)
@@ -70,7 +80,8 @@ public:
             if (auto table = FindTable(db_.get(), source, fileName_)) {
                 return OpenTable(*table);
             }
-            if (kind == SourceKind::Table) {
+            // A bare name that names nothing is a missing table or query, not a bad statement.
+            if (kind == SourceKind::Table || IsBareName(source)) {
                 throw base::EProviderError("Cannot find the table or query '" + source + "' in '" +
                                            fileName_ + "'");
             }

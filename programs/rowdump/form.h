@@ -1,0 +1,30 @@
+// rowdump's window: a connection and a recordset made by hand on the score records whose 语文
+// is above 60, listed row by row into a list box, every value followed by a tab.
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "base/component.h"
+#include "base/variant.h"
+#include "forms/button.h"
+#include "forms/form.h"
+#include "forms/listbox.h"
+
+class TForm1 : public forms::TForm {
+public:
+    TForm1();
+
+    forms::TListBox* ListBox1 = nullptr;
+    forms::TButton* Button1 = nullptr;
+
+    // The automation objects, each one reference, empty until FormCreate fills them; the
+    // window's destruction releases them without closing them.
+    base::Variant Conn;
+    base::Variant Rs;
+
+    void FormCreate(base::TComponent* sender);
+    void Button1Click(base::TComponent* sender);
+
+    std::any FindHandler(const std::string& name) const override;
+};
