@@ -8,12 +8,14 @@
 
 #include "base/exceptions.h"
 #include "forms/application.h"
+#include "forms/form.h"
 #include "forms/reader.h"
 
 namespace {
-class Root : public base::TComponent {
+// A window class with no handlers: every event binding in the input is refused by name.
+class Root : public forms::TForm {
 public:
-    std::string ClassName() const override { return "TForm1"; }
+    Root() : forms::TForm("TForm1") {}
 };
 }  // namespace
 

@@ -1,0 +1,213 @@
+// The application object; see application.h.
+#include "forms/application.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "base/events.h"
+#include "base/exceptions.h"
+#include "forms/message_text.h"
+#include "forms/registry.h"
+
+namespace forms {
+
+TApplication& Application() {
+    static TApplication application;
+    return application;
+}
+
+TApplication::~TApplication() {
+    // This runs during static destruction, when Qt's own globals may already be gone: windows
+    // still held (Run() was never called) and a QApplication made here are left to the process's
+    // end rather than destroyed against a half-torn-down Qt.
+    for (auto& form : forms_) {
+        (void)form.release();
+    }
+    (void)ownApp_.release();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (!QApplication::instance()) {
+        ownApp_ = std::make_unique<QApplication>(argc, argv);
+    }
+    // The main window's closing ends the loop (see TForm), not the last box's.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (exeName_.empty() && argc > 0 && argv && argv[0]) {
+        exeName_ = argv[0];
+    }
+    RegisterClasses();
+    base::SetExceptionHook([this](const base::Exception& e) { ShowException(e); });
+}
+
+void TApplication::RegisterClasses() {
+    forms::RegisterClasses();
+}
+
+TForm* TApplication::MainForm() const {
+    return forms_.empty() ? nullptr : forms_.front().get();
+}
+
+int TApplication::Run() {
+    TForm* main = MainForm();
+    if (!main) {
+        DestroyForms();
+        ownApp_.reset();
+        return 1;
+    }
+    main->Show();
+    QApplication::exec();
+    DestroyForms();
+    ownApp_.reset();
+    return 0;
+}
+
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) {
+        forms_.pop_back();
+    }
+}
+
+std::string TApplication::ExeName() const {
+    if (!exeName_.empty()) {
+        return exeName_;
+    }
+    if (QCoreApplication::instance()) {
+        return QCoreApplication::applicationFilePath().toStdString();
+    }
+    return {};
+}
+
+void TApplication::SetExeName(std::string path) {
+    exeName_ = std::move(path);
+}
+
+std::string TApplication::Title() const {
+    return title_.empty() ? ProgramStem(ExeName()) : title_;
+}
+
+void TApplication::SetTitle(std::string title) {
+    title_ = std::move(title);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    if (dynamic_cast<const base::EAbort*>(&e)) {
+        return;
+    }
+    auto* ours = dynamic_cast<const base::Exception*>(&e);
+    std::string message = ours ? ours->Message() : std::string(e.what());
+    ShowBox({ErrorBoxTitle(ExeName()), WithClosingFullStop(message), BoxIcon::Error, {"OK"}});
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+    ShowBox({Title(), text, BoxIcon::None, {"OK"}});
+}
+
+bool TApplication::MessageDlgConfirm(const std::string& text) {
+    return ShowBox({"Confirm", text, BoxIcon::Question, {"OK", "Cancel"}}).button == 0;
+}
+
+void TApplication::Beep() {
+    QApplication::beep();
+}
+
+void TApplication::SetBoxHook(BoxHook hook) {
+    boxHook_ = std::move(hook);
+}
+
+namespace {
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+BoxResult ShowQtBox(const BoxRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QString::fromStdString(request.title));
+    // The text is shown as it stands: a message is never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(request.text));
+    box.setIcon(QtIcon(request.icon));
+    std::vector<QAbstractButton*> buttons;
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        buttons.push_back(box.addButton(QString::fromStdString(request.buttons[i]), role));
+    }
+    if (buttons.empty()) {
+        buttons.push_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) {
+            return {static_cast<int>(i)};
+        }
+    }
+    return {static_cast<int>(buttons.size()) - 1};
+}
+
+}  // namespace
+
+BoxResult TApplication::ShowBox(const BoxRequest& request) {
+    if (boxHook_) {
+        return boxHook_(request);
+    }
+    return ShowQtBox(request);
+}
+
+namespace {
+
+// Showing an error must not fail in turn: what the box cannot show goes to standard error.
+template <class F>
+void ShowSafely(F&& show, const char* fallback) {
+    try {
+        show();
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", fallback);
+    }
+}
+
+}  // namespace
+
+void TApplication::SafeCall(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ShowSafely([&] { ShowException(e); }, e.what());
+    } catch (...) {
+        ShowSafely(
+            [&] {
+                ShowBox({ErrorBoxTitle(ExeName()), "Unknown error.", BoxIcon::Error, {"OK"}});
+            },
+            "Unknown error.");
+    }
+}
+
+void ShowMessage(const std::string& text) {
+    Application().ShowMessage(text);
+}
+
+bool MessageDlgConfirm(const std::string& text) {
+    return Application().MessageDlgConfirm(text);
+}
+
+}  // namespace forms

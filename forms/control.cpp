@@ -1,0 +1,281 @@
+// TControl and TWinControl; see control.h.
+#include "forms/control.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <algorithm>
+#include <climits>
+
+#include "base/exceptions.h"
+#include "forms/application.h"
+#include "forms/color.h"
+#include "forms/properties.h"
+
+namespace forms {
+
+namespace detail {
+
+// Receives the events of a control's widget and its parts and hands them to the control, under
+// the application's guard: Qt's event loop must never see an exception.
+class EventHub : public QObject {
+public:
+    explicit EventHub(TControl& control) : control_(control) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        bool consumed = false;
+        Application().SafeCall([&] { consumed = control_.FilterEvent(watched, event); });
+        return consumed;
+    }
+
+private:
+    TControl& control_;
+};
+
+}  // namespace detail
+
+TControl::TControl(base::TComponent* owner, QWidget* widget)
+    : base::TComponent(owner), widget_(widget), hub_(std::make_unique<detail::EventHub>(*this)) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(owner)) {
+        SetParent(windowed);
+    } else {
+        ApplyLook();
+    }
+}
+
+TControl::~TControl() {
+    if (parent_) {
+        std::erase(parent_->controls_, this);
+    }
+    // The hub goes first, so that no event of the dying widget reaches this half-destroyed object.
+    hub_.reset();
+    delete widget_.data();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) {
+        return;
+    }
+    if (parent_) {
+        std::erase(parent_->controls_, this);
+    }
+    parent_ = parent;
+    widget_->setParent(parent ? parent->Widget() : nullptr);
+    if (parent) {
+        parent->controls_.push_back(this);
+        widget_->setVisible(visible_);
+        if (parentFont_) {
+            font_ = parent->font_;
+        }
+    }
+    ApplyLook();
+}
+
+int TControl::Left() const {
+    return widget_->x();
+}
+int TControl::Top() const {
+    return widget_->y();
+}
+int TControl::Width() const {
+    return widget_->width();
+}
+int TControl::Height() const {
+    return widget_->height();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+bool TControl::Visible() const {
+    return visible_;
+}
+
+void TControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (parent_) {
+        widget_->setVisible(visible);
+    }
+}
+
+void TControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    widget_->setEnabled(enabled);
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    parentFont_ = false;
+    ApplyLook();
+}
+
+void TControl::SetParentFont(bool parentFont) {
+    parentFont_ = parentFont;
+    if (parentFont && parent_) {
+        TakeParentFont(parent_->font_);
+    }
+}
+
+void TControl::SetFontProperty(const base::PropValue& object) {
+    TFont font = font_;
+    font.Assign(object);
+    SetFont(font);
+}
+
+void TControl::TakeParentFont(const TFont& font) {
+    font_ = font;
+    ApplyLook();
+}
+
+void TControl::SetHint(std::string hint) {
+    hint_ = std::move(hint);
+    widget_->setToolTip(QString::fromStdString(hint_));
+}
+
+void TControl::SetColor(const std::string& color) {
+    CheckColorName(color);
+    color_ = color;
+    ApplyLook();
+}
+
+void TControl::ApplyLook() {
+    widget_->setFont(font_.ToQFont());
+    // Only the roles set here are the widget's own; the others come from its parent, as Qt
+    // resolves palettes. System colours follow the desktop's palette.
+    const QPalette desktop = QApplication::palette();
+    QPalette palette;
+    QColor text = ResolveColor(font_.Color(), desktop);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    if (!color_.empty()) {
+        palette.setColor(BackgroundRole(), ResolveColor(color_, desktop));
+        if (BackgroundRole() == QPalette::Window) {
+            widget_->setAutoFillBackground(FillsBackground());
+        }
+    }
+    widget_->setPalette(palette);
+    FontChanged();
+}
+
+void TControl::WatchEvents(QObject* watched) {
+    watched->installEventFilter(hub_.get());
+}
+
+bool TControl::FilterEvent(QObject* watched, QEvent* event) {
+    (void)watched;
+    (void)event;
+    return false;
+}
+
+QObject* TControl::Context() const {
+    return hub_.get();
+}
+
+void TControl::Register() {
+    auto& info = base::ClassRegistry::Instance().Register("TControl", "", nullptr);
+    AddProperties(info, {
+                            {"Left", props::Value(&TControl::SetLeft)},
+                            {"Top", props::Value(&TControl::SetTop)},
+                            {"Width", props::Value(&TControl::SetWidth)},
+                            {"Height", props::Value(&TControl::SetHeight)},
+                            {"Visible", props::Value(&TControl::SetVisible)},
+                            {"Enabled", props::Value(&TControl::SetEnabled)},
+                            {"Font", props::Object(&TControl::SetFontProperty)},
+                            {"ParentFont", props::Value(&TControl::SetParentFont)},
+                            {"Hint", props::Value(&TControl::SetHint)},
+                            {"Color", props::Ident(&TControl::SetColor)},
+                        });
+}
+
+TWinControl::TWinControl(base::TComponent* owner, QWidget* widget) : TControl(owner, widget) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+}
+
+TWinControl::~TWinControl() {
+    for (TControl* c : controls_) {
+        c->parent_ = nullptr;
+    }
+}
+
+int TWinControl::TabOrder() const {
+    if (tabOrder_ >= 0 || !Parent()) {
+        return tabOrder_;
+    }
+    std::vector<TWinControl*> list = Parent()->TabList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int tabOrder) {
+    tabOrder_ = tabOrder;
+    if (!Loading() && Parent()) {
+        Parent()->UpdateTabOrder();
+    }
+}
+
+void TWinControl::SetTabStop(bool tabStop) {
+    tabStop_ = tabStop;
+    Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : controls_) {
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            list.push_back(w);
+        }
+    }
+    auto key = [](const TWinControl* w) { return w->tabOrder_ < 0 ? INT_MAX : w->tabOrder_; };
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const TWinControl* a, const TWinControl* b) { return key(a) < key(b); });
+    return list;
+}
+
+void TWinControl::UpdateTabOrder() {
+    std::vector<TWinControl*> list = TabList();
+    for (size_t i = 1; i < list.size(); ++i) {
+        QWidget::setTabOrder(list[i - 1]->Widget(), list[i]->Widget());
+    }
+}
+
+bool TWinControl::CanFocus() const {
+    return Widget()->isVisible() && Widget()->isEnabled();
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) {
+        throw base::Exception("Cannot focus a disabled or invisible window");
+    }
+    if (Widget()->isWindow()) {
+        Widget()->activateWindow();
+    } else {
+        Widget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TWinControl::Focused() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == Widget() || Widget()->isAncestorOf(focus));
+}
+
+void TWinControl::FontChanged() {
+    for (TControl* c : controls_) {
+        if (c->parentFont_) {
+            c->TakeParentFont(Font());
+        }
+    }
+}
+
+void TWinControl::Register() {
+    auto& info = base::ClassRegistry::Instance().Register("TWinControl", "TControl", nullptr);
+    AddProperties(info, {
+                            {"TabOrder", props::Value(&TWinControl::SetTabOrder)},
+                            {"TabStop", props::Value(&TWinControl::SetTabStop)},
+                            {"ImeName", props::Value(&TWinControl::SetImeName)},
+                        });
+}
+
+}  // namespace forms

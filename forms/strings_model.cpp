@@ -1,0 +1,47 @@
+// The item model over a base::TStrings; see strings_model.h.
+#include "forms/strings_model.h"
+
+#include <algorithm>
+
+namespace forms {
+
+StringsModel::StringsModel(const base::TStrings& items,
+                           std::function<QString(const std::string&)> display)
+    : items_(items), display_(std::move(display)), shown_(items.Count()) {}
+
+int StringsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shown_;
+}
+
+QVariant StringsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= items_.Count()) {
+        return {};
+    }
+    const std::string& item = items_[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return display_ ? display_(item) : QString::fromStdString(item);
+    }
+    if (role == Qt::EditRole) {
+        return QString::fromStdString(item);
+    }
+    return {};
+}
+
+void StringsModel::ItemsChanged() {
+    int count = items_.Count();
+    int kept = std::min(count, shown_);
+    if (count > shown_) {
+        beginInsertRows(QModelIndex(), shown_, count - 1);
+        shown_ = count;
+        endInsertRows();
+    } else if (count < shown_) {
+        beginRemoveRows(QModelIndex(), count, shown_ - 1);
+        shown_ = count;
+        endRemoveRows();
+    }
+    if (kept > 0) {
+        emit dataChanged(index(0), index(kept - 1));
+    }
+}
+
+}  // namespace forms

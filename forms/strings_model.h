@@ -1,0 +1,34 @@
+// A Qt list model that shows a base::TStrings: the list box's and the combo box's items. The
+// TStrings stays the one copy of the items; the model reads it and is told after each change.
+// Internal to forms/.
+#pragma once
+
+#include <QAbstractListModel>
+#include <functional>
+#include <string>
+
+#include "base/strings.h"
+
+namespace forms {
+
+class StringsModel : public QAbstractListModel {
+public:
+    // `display` turns an item into what is drawn (a list box draws tabs as blanks); null: as is.
+    explicit StringsModel(const base::TStrings& items,
+                          std::function<QString(const std::string&)> display = {});
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Tells the views that the items changed: rows added at or removed from the end are announced
+    // as such (so an Add keeps the selection and the scroll position), and every row that stayed
+    // is announced as changed. Call it after every change of the TStrings.
+    void ItemsChanged();
+
+private:
+    const base::TStrings& items_;
+    std::function<QString(const std::string&)> display_;
+    int shown_ = 0;  // the row count the views know
+};
+
+}  // namespace forms

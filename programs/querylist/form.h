@@ -1,0 +1,29 @@
+// The window of querylist: whatever statement the combo box holds after a change, picked from
+// its list or typed, runs against STUDENTS1.mdb and its result fills the grid. Running the
+// user's own statement is the program's purpose; the statement lives only in ADOQuery1's SQL.
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "db/ado_components.h"
+#include "db/datasource.h"
+#include "forms/combobox.h"
+#include "forms/dbgrid.h"
+#include "forms/form.h"
+
+class TForm1 : public forms::TForm {
+public:
+    TForm1();
+
+    forms::TDBGrid* DBGrid1 = nullptr;
+    forms::TComboBox* ComboBox1 = nullptr;
+    db::TADOQuery* ADOQuery1 = nullptr;
+    db::TDataSource* DataSource1 = nullptr;
+
+    // Makes the combo box's text, exactly as it stands, the query's one line and runs it. A text
+    // the provider rejects leaves the query closed with that text as its statement.
+    void ComboBox1Change(base::TComponent* sender);
+
+    std::any FindHandler(const std::string& name) const override;
+};

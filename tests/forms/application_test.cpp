@@ -1,0 +1,186 @@
+// The application object: the error box's title and full stop, the message routine, the
+// confirmation, the guard around user code, window creation and the message loop.
+#include "forms/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <stdexcept>
+
+#include "base/events.h"
+#include "base/exceptions.h"
+#include "forms/message_text.h"
+#include "test_form.h"
+#include "tests/support/box_recorder.h"
+
+namespace {
+
+using forms::Application;
+using forms::BoxIcon;
+using forms::BoxRequest;
+using testsupport::Boxes;
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+
+void PrintTo(const FullStopCase& c, std::ostream* out) {
+    *out << '"' << c.message << '"';
+}
+
+class ClosingFullStop : public testing::TestWithParam<FullStopCase> {};
+
+TEST_P(ClosingFullStop, IsAddedUnlessTheLastByteSortsAtOrBelowTheFullStop) {
+    EXPECT_EQ(forms::WithClosingFullStop(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ClosingFullStop,
+    testing::Values(FullStopCase{"Done.", "Done."}, FullStopCase{"Stop!", "Stop!"},
+                    FullStopCase{"'abc' is not a valid integer value for field 'x'",
+                                 "'abc' is not a valid integer value for field 'x'"},
+                    FullStopCase{"语文成绩必须在0到100之间", "语文成绩必须在0到100之间."},
+                    FullStopCase{"a", "a."},
+                    FullStopCase{"ends with a comma,", "ends with a comma,"},
+                    FullStopCase{"ends with a slash/", "ends with a slash/."},
+                    FullStopCase{"ends with a digit 0", "ends with a digit 0."},
+                    FullStopCase{"", ""}));
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.path;
+}
+
+class ErrorBoxTitle : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ErrorBoxTitle, IsTheFileNameWithoutExtensionLowerCasedAfterItsFirstLetter) {
+    EXPECT_EQ(forms::ErrorBoxTitle(GetParam().path), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramNames, ErrorBoxTitle,
+                         testing::Values(TitleCase{"sieve", "sieve"}, TitleCase{"Sieve", "Sieve"},
+                                         TitleCase{"SIEVE", "Sieve"},
+                                         TitleCase{"/opt/suite/bin/SIEVE.EXE", "Sieve"},
+                                         TitleCase{"./cursorWalk", "cursorwalk"},
+                                         TitleCase{"My.Tool.bin", "My.tool"}));
+
+TEST(ErrorBox, ShowsTheMessageWithItsFullStopTitledByTheProgram) {
+    Application().SetExeName("/opt/suite/SIEVE");
+    Application().ShowException(base::EDatabaseError("ADOTable1: Field '请选择' not found"));
+    Application().ShowException(std::runtime_error("Invalid variant operation"));
+    Application().ShowException(base::Exception("语文成绩必须在0到100之间!"));
+    EXPECT_EQ(Boxes().Shown(),
+              (std::vector<BoxRequest>{
+                  {"Sieve", "ADOTable1: Field '请选择' not found.", BoxIcon::Error, {"OK"}},
+                  {"Sieve", "Invalid variant operation.", BoxIcon::Error, {"OK"}},
+                  {"Sieve", "语文成绩必须在0到100之间!", BoxIcon::Error, {"OK"}},
+              }));
+}
+
+TEST(ErrorBox, AbortShowsNothing) {
+    Application().ShowException(base::EAbort());
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST(ErrorBox, LayersWithoutWindowsReachItThroughTheExceptionHook) {
+    Application().SetExeName("/x/sieve");
+    base::ShowException(
+        base::EDatabaseError("ADOTable1: Cannot perform this operation on a closed dataset"));
+    ASSERT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown()[0],
+              (BoxRequest{"sieve",
+                          "ADOTable1: Cannot perform this operation on a closed dataset.",
+                          BoxIcon::Error,
+                          {"OK"}}));
+}
+
+TEST(MessageRoutine, ShowsTheTextAsItIsTitledByTheApplicationWithOkAndNoIcon) {
+    Application().SetExeName("/opt/suite/QueryList");
+    forms::ShowMessage("select * from 成绩单");
+    Application().SetTitle("其他");
+    forms::ShowMessage("no full stop added");
+    EXPECT_EQ(Boxes().Shown(), (std::vector<BoxRequest>{
+                                   {"QueryList", "select * from 成绩单", BoxIcon::None, {"OK"}},
+                                   {"其他", "no full stop added", BoxIcon::None, {"OK"}},
+                               }));
+}
+
+TEST(Confirmation, AsksWithOkAndCancelAndTellsWhichWasPressed) {
+    Boxes().Answer("Cancel");
+    EXPECT_FALSE(forms::MessageDlgConfirm("Delete record?"));
+    Boxes().Answer("OK");
+    EXPECT_TRUE(forms::MessageDlgConfirm("Delete record?"));
+    BoxRequest expected{"Confirm", "Delete record?", BoxIcon::Question, {"OK", "Cancel"}};
+    EXPECT_EQ(Boxes().Shown(), (std::vector<BoxRequest>{expected, expected}));
+}
+
+TEST(SafeCall, ShowsWhatEscapesAndGoesOn) {
+    Application().SetExeName("rowdump");
+    int reached = 0;
+    Application().SafeCall([&] {
+        ++reached;
+        throw base::EOleError("Variant does not reference an automation object");
+    });
+    Application().SafeCall([&] {
+        ++reached;
+        throw base::EAbort();
+    });
+    Application().SafeCall([&] {
+        ++reached;
+        throw 42;
+    });
+    Application().SafeCall([&] { ++reached; });
+    EXPECT_EQ(reached, 4);
+    EXPECT_EQ(Boxes().Texts(), (std::vector<std::string>{
+                                   "Variant does not reference an automation object.",
+                                   "Unknown error.",
+                               }));
+}
+
+TEST(CreateForm, AFaultyDefinitionIsShownAndGivesNoWindow) {
+    Application().SetExeName("static");
+    auto* form = Application().CreateForm<formstest::TTestForm>(
+        formstest::Window(R"({"name": "DBGrid9", "class": "TNoSuchGrid"})"));
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(Application().MainForm(), nullptr);
+    EXPECT_EQ(Boxes().Shown(), (std::vector<BoxRequest>{testsupport::ErrorBox(
+                                   "Error reading DBGrid9: class TNoSuchGrid not found")}));
+    EXPECT_EQ(Application().Run(), 1);
+}
+
+TEST(Run, ShowsTheMainWindowUntilItClosesThenDestroysItsComponents) {
+    formstest::Log().clear();
+    std::vector<std::string> events;
+    auto* form = Application().CreateForm<formstest::TTestForm>(
+        formstest::Window(R"({"name": "Log1", "class": "TLogComponent"},
+                             {"name": "Log2", "class": "TLogComponent"})",
+                          R"("OnActivate": "Activate", "OnDestroy": "Destroy")"),
+        formstest::TTestForm::Handlers{
+            {"Activate",
+             base::TNotifyEvent([&](base::TComponent*) { events.push_back("activate"); })},
+            {"Destroy", base::TNotifyEvent([&](base::TComponent*) {
+                 events.push_back("destroy form");
+                 formstest::Log().push_back("OnDestroy");
+             })},
+        });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Application().MainForm(), form);
+    bool visibleInLoop = false;
+    QTimer::singleShot(0, [&] {
+        visibleInLoop = form->Visible();
+        form->Close();
+    });
+    EXPECT_EQ(Application().Run(), 0);
+    EXPECT_TRUE(visibleInLoop);
+    EXPECT_EQ(Application().MainForm(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"activate", "destroy form"}));
+    EXPECT_EQ(formstest::Log(),
+              (std::vector<std::string>{"OnDestroy", "destroy Log2", "destroy Log1"}));
+}
+
+}  // namespace

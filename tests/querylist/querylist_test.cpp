@@ -1,0 +1,245 @@
+// querylist as the user meets it: the real window from its real definition over a copy of
+// STUDENTS1.mdb holding five known score records, statements picked from the list by mouse and
+// by arrow key, typed key by key and pasted; every box counted and read, every statement the
+// provider received read back, the file read with SQLite itself.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/querylist/window_driver.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/input.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using programtest::Rows;
+using testsupport::Boxes;
+using testsupport::ErrorBox;
+
+constexpr const char* kStudents = "STUDENTS1.mdb";
+constexpr const char* kConnection =
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
+const std::vector<std::string> kScoreTitles = {"姓名", "语文", "英语", "数学"};
+
+// The records of 成绩单 in table order. 语文 lies on both sides of 60, and exactly on it.
+const Rows kScores = {{"张三", "80", "90", "70"},
+                      {"李四", "61", "75", "88"},
+                      {"王五", "60", "82", "93"},
+                      {"赵六", "95", "67", "72"},
+                      {"陈明", "58", "73", "66"}};
+
+const std::vector<std::string> kItems = {
+    "select * from 成绩单 order by 语文",
+    "select * from 成绩单 where 语文 > 60",
+    "select * from 成绩单 where 语文 > 60 order by 语文 desc",
+};
+
+// What each listed statement shows, from its first record.
+const std::vector<Rows> kItemResults = {
+    {kScores[4], kScores[2], kScores[1], kScores[0], kScores[3]},
+    {kScores[0], kScores[1], kScores[3]},
+    {kScores[3], kScores[0], kScores[1]},
+};
+
+std::string AsSent(const std::string& text) {
+    return text + "\r\n";
+}
+
+class QuerylistTest : public testing::Test {
+protected:
+    void SetUp() override {
+        programtest::CopySample(kStudents);
+        programtest::ExecSql(kStudents, R"(
+            DELETE FROM 成绩单;
+            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+                ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
+            DELETE FROM 通讯录;
+            INSERT INTO 通讯录 (姓名, 电话, 地址) VALUES
+                ('张三', '010-62751234', '北京市海淀区'), ('李四', '021-64381122', '上海市徐汇区');
+        )");
+    }
+
+    void OpenWindow() {
+        form_ = forms::NewForm<TForm1>();
+        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        ASSERT_GE(form_->DBGrid1->RowCapacity(), static_cast<int>(kScores.size()))
+            << "the fixture's records must all fit into the grid";
+    }
+
+    forms::TComboBox& Combo() { return *form_->ComboBox1; }
+    const forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    // The query closed, the grid without titles and rows.
+    void ExpectBlank(const std::string& when) {
+        EXPECT_FALSE(form_->ADOQuery1->Active()) << when;
+        EXPECT_EQ(Grid().ColumnCount(), 0) << when;
+        EXPECT_EQ(Grid().VisibleRowCount(), 0) << when;
+    }
+
+    void ExpectScores(const Rows& rows, const std::string& when) {
+        EXPECT_EQ(programtest::Titles(Grid()), kScoreTitles) << when;
+        EXPECT_EQ(programtest::ShownRows(Grid()), rows) << when;
+        EXPECT_EQ(Grid().CurrentRow(), 0) << when;
+    }
+
+    testsupport::ScopedTempDir dir_;
+    forms::FormPtr<TForm1> form_;
+};
+
+TEST_F(QuerylistTest, StartsWithTheWholeTableAndTheStoredTextNotRun) {
+    programtest::SentSources sent;
+    OpenWindow();
+    EXPECT_EQ(form_->Caption(), "querylist");
+    EXPECT_EQ(Combo().Text(), "ComboBox1");
+    EXPECT_EQ(Combo().Items().Lines(), kItems);
+    EXPECT_EQ(sent.Statements(), std::vector<std::string>{"Select *  From  成绩单\r\n"});
+    ExpectScores(kScores, "at start");
+    EXPECT_EQ(form_->ActiveControl(), form_->DBGrid1);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Each pick runs the picked item's text with a line break after it, and nothing else.
+TEST_F(QuerylistTest, APickRunsThePickedStatement) {
+    struct Pick {
+        const char* how;
+        int item;  // the item picked
+    };
+    // Arrow keys from the start: with no item picked yet, Down picks the first.
+    const Pick byKeys[] = {{"Down", 0}, {"Down", 1}, {"Down", 2}, {"Up", 1}, {"Up", 0}};
+    const int byMouse[] = {2, 0, 1};
+
+    OpenWindow();
+    programtest::SentSources sent;
+    for (int item : byMouse) {
+        const std::string when = "clicking item " + std::to_string(item);
+        sent.Clear();
+        programtest::ClickItem(Combo(), item);
+        EXPECT_EQ(Combo().Text(), kItems[item]) << when;
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{AsSent(kItems[item])}) << when;
+        EXPECT_EQ(form_->ADOQuery1->SQL().Text(), AsSent(kItems[item])) << when;
+        ExpectScores(kItemResults[item], when);
+    }
+    form_->ComboBox1->SetText("ComboBox1");  // as at start: no item picked
+    for (const Pick& pick : byKeys) {
+        const std::string when = std::string("pressing ") + pick.how;
+        sent.Clear();
+        programtest::PressInField(Combo(),
+                                  pick.how == std::string("Up") ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(Combo().Text(), kItems[pick.item]) << when;
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{AsSent(kItems[pick.item])}) << when;
+        ExpectScores(kItemResults[pick.item], when);
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Typing runs the text as it stands after every key: each partial statement brings the
+// provider's own message and a blank grid, the complete one shows that table's own columns.
+TEST_F(QuerylistTest, TypingRunsEveryIntermediateText) {
+    const std::string statement = "select * from 通讯录";
+    OpenWindow();
+    programtest::DeleteAll(Combo());
+    Boxes().Clear();
+
+    const QString keys = QString::fromStdString(statement);
+    std::string typed;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const std::string key = keys.mid(i, 1).toStdString();
+        typed += key;
+        programtest::SentSources sent;
+        programtest::TypeInto(Combo(), key);
+        ASSERT_EQ(Combo().Text(), typed);
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{AsSent(typed)}) << typed;
+        if (typed == statement) {
+            break;
+        }
+        ASSERT_EQ(Boxes().Shown().size(), static_cast<size_t>(i + 1)) << typed;
+        std::string message = programtest::ProviderMessage(kConnection, AsSent(typed),
+                                                           provider::SourceKind::Statement);
+        ASSERT_FALSE(message.empty()) << "the provider takes \"" << typed << "\"";
+        EXPECT_EQ(Boxes().Shown().back(), ErrorBox(message)) << typed;
+        ExpectBlank(typed);
+    }
+    EXPECT_EQ(Boxes().Shown().size(), static_cast<size_t>(keys.size() - 1));
+    EXPECT_EQ(programtest::Titles(Grid()), (std::vector<std::string>{"姓名", "电话", "地址"}));
+    EXPECT_EQ(programtest::ShownRows(Grid()), (Rows{{"张三", "010-62751234", "北京市海淀区"},
+                                                    {"李四", "021-64381122", "上海市徐汇区"}}));
+}
+
+// A text the provider rejects: one box with its message, a blank grid, the text kept as the
+// statement; a pick afterwards runs again.
+TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool byDeleting;  // the whole text deleted rather than pasted
+    };
+    const Case cases[] = {
+        {"a misspelt table", "select * from 成绩", false},
+        {"a misspelt keyword", "selct * from 成绩单", false},
+        {"a misspelt field", "select * from 成绩单 order by 语", false},
+        {"the empty text", "", true},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        Boxes().Clear();
+        if (c.byDeleting) {
+            programtest::DeleteAll(Combo());
+        } else {
+            programtest::PasteInto(Combo(), c.text);
+        }
+        ASSERT_EQ(Combo().Text(), c.text) << c.what;
+        std::string message = programtest::ProviderMessage(kConnection, AsSent(c.text),
+                                                           provider::SourceKind::Statement);
+        ASSERT_FALSE(message.empty()) << c.what;
+        EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(message)}) << c.what;
+        EXPECT_EQ(form_->ADOQuery1->SQL().Text(), AsSent(c.text)) << c.what;
+        ExpectBlank(c.what);
+
+        programtest::ClickItem(Combo(), 1);
+        EXPECT_EQ(Boxes().Shown().size(), 1u) << c.what;
+        ExpectScores(kItemResults[1], std::string("picking after ") + c.what);
+    }
+}
+
+// An action statement is carried out, its change reaches the file, and then the query reports
+// that nothing came back.
+TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
+    OpenWindow();
+    programtest::PasteInto(Combo(), "update 成绩单 set 语文 = 99 where 姓名 = '张三'");
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
+                                   "ADOQuery1: CommandText does not return a result set")});
+    EXPECT_EQ(Boxes().Shown().front().text, "ADOQuery1: CommandText does not return a result set.");
+    ExpectBlank("after the update");
+    EXPECT_EQ(programtest::QueryRows(kStudents, "select 姓名, 语文 from 成绩单 where 语文 = 99"),
+              (Rows{{"张三", "99"}}));
+    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+
+    programtest::ClickItem(Combo(), 0);
+    ExpectScores({kScores[4], kScores[2], kScores[1], kScores[3], {"张三", "99", "90", "70"}},
+                 "sorted after the update");
+    EXPECT_EQ(Boxes().Shown().size(), 1u);
+}
+
+TEST_F(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsIt) {
+    std::filesystem::remove(kStudents);
+    const std::string missing =
+        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
+    ASSERT_FALSE(missing.empty());
+    form_ = forms::NewForm<TForm1>();
+    ASSERT_TRUE(testsupport::ShowActive(*form_));
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
+    ExpectBlank("at start");
+
+    programtest::ClickItem(Combo(), 0);
+    EXPECT_EQ(Boxes().Shown(),
+              (std::vector<forms::BoxRequest>{ErrorBox(missing), ErrorBox(missing)}));
+    ExpectBlank("after a pick");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// sortcolumn as the user meets it: the real window from its real definition over a copy of
+// STUDENTS1.mdb holding five known score records; sort columns picked by mouse and by arrow key,
+// typed key by key, texts that are no sort column; the grid, the title, every box and every
+// statement sent read back.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/querylist/window_driver.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/input.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using programtest::Rows;
+using testsupport::Boxes;
+using testsupport::ErrorBox;
+
+constexpr const char* kStudents = "STUDENTS1.mdb";
+constexpr const char* kConnection =
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
+
+// The records of 成绩单 in table order; every score column sorts them differently.
+const Rows kScores = {{"张三", "80", "90", "70"},
+                      {"李四", "61", "75", "88"},
+                      {"王五", "60", "82", "93"},
+                      {"赵六", "95", "67", "72"},
+                      {"陈明", "58", "73", "66"}};
+
+struct Sort {
+    const char* column;
+    int item;  // its place in the list
+    Rows rows;
+};
+const Sort kSorts[] = {
+    {"语文", 0, {kScores[4], kScores[2], kScores[1], kScores[0], kScores[3]}},
+    {"英语", 1, {kScores[3], kScores[4], kScores[1], kScores[2], kScores[0]}},
+    {"数学", 2, {kScores[4], kScores[0], kScores[3], kScores[1], kScores[2]}},
+};
+const Sort& SortBy(const std::string& column) {
+    for (const Sort& s : kSorts) {
+        if (column == s.column) {
+            return s;
+        }
+    }
+    throw std::logic_error("no sort column " + column);
+}
+
+std::string SortedStatement(const std::string& column) {
+    return "select * from 成绩单 order by " + column + "\r\n";
+}
+
+class SortcolumnTest : public testing::Test {
+protected:
+    void SetUp() override {
+        programtest::CopySample(kStudents);
+        programtest::ExecSql(kStudents, R"(
+            DELETE FROM 成绩单;
+            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+                ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
+        )");
+        form_ = forms::NewForm<TForm1>();
+        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        ASSERT_GE(Grid().RowCapacity(), static_cast<int>(kScores.size()))
+            << "the fixture's records must all fit into the grid";
+    }
+
+    forms::TComboBox& Combo() { return *form_->ComboBox1; }
+    const forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    void ExpectSortedBy(const std::string& column, const std::string& when) {
+        EXPECT_EQ(programtest::Titles(Grid()),
+                  (std::vector<std::string>{"姓名", "语文", "英语", "数学"}))
+            << when;
+        EXPECT_EQ(programtest::ShownRows(Grid()), SortBy(column).rows) << when;
+        EXPECT_EQ(Grid().CurrentRow(), 0) << when;
+        EXPECT_EQ(form_->ADOQuery1->SQL().Text(), SortedStatement(column)) << when;
+        EXPECT_EQ(form_->Caption(), SortedStatement(column)) << when;
+    }
+
+    testsupport::ScopedTempDir dir_;
+    forms::FormPtr<TForm1> form_;
+};
+
+TEST_F(SortcolumnTest, StartsUnsortedWithItsOwnTitle) {
+    EXPECT_EQ(form_->Caption(), "sortcolumn");
+    EXPECT_EQ(Combo().Text(), "");
+    EXPECT_EQ(Combo().Items().Lines(), (std::vector<std::string>{"语文", "英语", "数学"}));
+    EXPECT_EQ(form_->ADOQuery1->SQL().Text(), "select * from 成绩单\r\n");
+    EXPECT_EQ(programtest::ShownRows(Grid()), kScores);
+    EXPECT_EQ(form_->ActiveControl(), form_->DBGrid1);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Each accepted pick sends exactly the composed statement and echoes the SQL's Text, line break
+// included, in the title.
+TEST_F(SortcolumnTest, APickSortsByThePickedColumnAndShowsTheStatementInTheTitle) {
+    programtest::SentSources sent;
+    for (const char* column : {"英语", "数学", "语文"}) {
+        sent.Clear();
+        programtest::ClickItem(Combo(), SortBy(column).item);
+        EXPECT_EQ(Combo().Text(), column);
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement(column)});
+        ExpectSortedBy(column, std::string("clicking ") + column);
+    }
+    struct Key {
+        int key;
+        const char* column;
+    };
+    for (const Key& k :
+         {Key{Qt::Key_Down, "英语"}, Key{Qt::Key_Down, "数学"}, Key{Qt::Key_Up, "英语"}}) {
+        sent.Clear();
+        programtest::PressInField(Combo(), k.key);
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement(k.column)});
+        ExpectSortedBy(k.column, std::string("an arrow key to ") + k.column);
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(SortcolumnTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
+    programtest::SentSources sent;
+    programtest::TypeInto(Combo(), "数");
+    EXPECT_TRUE(sent.All().empty());
+    EXPECT_EQ(form_->Caption(), "sortcolumn");
+    EXPECT_EQ(programtest::ShownRows(Grid()), kScores);
+
+    programtest::TypeInto(Combo(), "学");
+    EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement("数学")});
+    ExpectSortedBy("数学", "typing 数学");
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// A change to a text that is no sort column runs nothing: grid, title and statement keep the
+// last sort.
+TEST_F(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* before;  // the text the user starts from (set without any event)
+        int key;             // a key pressed first in the field, 0 for none
+        const char* typed;   // typed after it; null: the whole text deleted instead
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a blank after a name", "语文", 0, " ", "语文 "},
+        {"a blank before a name", "语文", Qt::Key_Home, " ", " 语文"},
+        {"another field's name", "姓", 0, "名", "姓名"},
+        {"a part of a name", "", 0, "语", "语"},
+        {"a name typed twice", "数学", 0, "数学", "数学数学"},
+        {"the whole text deleted", "英语", 0, nullptr, ""},
+    };
+    programtest::ClickItem(Combo(), SortBy("英语").item);
+    ExpectSortedBy("英语", "the sort to keep");
+    for (const Case& c : cases) {
+        Combo().SetText(c.before);
+        programtest::SentSources sent;
+        if (c.typed == nullptr) {
+            programtest::DeleteAll(Combo());
+        } else if (c.key != 0) {
+            programtest::PressInField(Combo(), c.key);
+            testsupport::TypeText(programtest::EditField(Combo()), c.typed);
+        } else {
+            programtest::TypeInto(Combo(), c.typed);
+        }
+        EXPECT_EQ(Combo().Text(), c.after) << c.what;
+        EXPECT_TRUE(sent.All().empty()) << c.what;
+        ExpectSortedBy("英语", c.what);
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Opening fails once the file is gone: the provider's message, a blank grid, the title of the
+// last sort that ran; the next accepted change tries again.
+TEST_F(SortcolumnTest, AFailedOpenKeepsTheTitleAndTheNextPickTriesAgain) {
+    programtest::ClickItem(Combo(), SortBy("英语").item);
+    std::filesystem::rename(kStudents, "away.mdb");
+    const std::string missing =
+        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
+    ASSERT_FALSE(missing.empty());
+
+    programtest::ClickItem(Combo(), SortBy("数学").item);
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
+    EXPECT_FALSE(form_->ADOQuery1->Active());
+    EXPECT_EQ(Grid().ColumnCount(), 0);
+    EXPECT_EQ(Grid().VisibleRowCount(), 0);
+    EXPECT_EQ(form_->Caption(), SortedStatement("英语"));
+
+    std::filesystem::rename("away.mdb", kStudents);
+    programtest::ClickItem(Combo(), SortBy("语文").item);
+    ExpectSortedBy("语文", "after the file came back");
+    EXPECT_EQ(Boxes().Shown().size(), 1u);
+}
+
+TEST_F(SortcolumnTest, WithoutTheDatabaseTheWindowOpensBlank) {
+    form_.reset();
+    Boxes().Clear();
+    std::filesystem::remove(kStudents);
+    const std::string missing =
+        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
+    form_ = forms::NewForm<TForm1>();
+    ASSERT_TRUE(testsupport::ShowActive(*form_));
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
+    EXPECT_EQ(Grid().ColumnCount(), 0);
+    EXPECT_EQ(form_->Caption(), "sortcolumn");
+}
+
+}  // namespace

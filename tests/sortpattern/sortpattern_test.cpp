@@ -1,0 +1,235 @@
+// sortpattern as the user meets it: the real window from its real definition over a copy of
+// STUDENTS1.mdb holding five known score records (or none at all); sort columns picked by mouse
+// and by arrow key, typed key by key, texts that are no sort column; the grid, the title, every
+// box and every statement sent read back.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/querylist/window_driver.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/input.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using programtest::Rows;
+using testsupport::Boxes;
+using testsupport::ErrorBox;
+
+constexpr const char* kStudents = "STUDENTS1.mdb";
+constexpr const char* kConnection =
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
+
+// The records of 成绩单 in table order; every score column sorts them differently.
+const Rows kScores = {{"张三", "80", "90", "70"},
+                      {"李四", "61", "75", "88"},
+                      {"王五", "60", "82", "93"},
+                      {"赵六", "95", "67", "72"},
+                      {"陈明", "58", "73", "66"}};
+
+struct Sort {
+    const char* column;
+    int item;  // its place in the list
+    Rows rows;
+};
+const Sort kSorts[] = {
+    {"语文", 0, {kScores[4], kScores[2], kScores[1], kScores[0], kScores[3]}},
+    {"英语", 1, {kScores[3], kScores[4], kScores[1], kScores[2], kScores[0]}},
+    {"数学", 2, {kScores[4], kScores[0], kScores[3], kScores[1], kScores[2]}},
+};
+const Sort& SortBy(const std::string& column) {
+    for (const Sort& s : kSorts) {
+        if (column == s.column) {
+            return s;
+        }
+    }
+    throw std::logic_error("no sort column " + column);
+}
+
+std::string SortedStatement(const std::string& column) {
+    return "select * from 成绩单 order by " + column + "\r\n";
+}
+
+class SortpatternTest : public testing::Test {
+protected:
+    void SetUp() override {
+        programtest::CopySample(kStudents);
+        programtest::ExecSql(kStudents, R"(
+            DELETE FROM 成绩单;
+            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+                ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
+        )");
+    }
+
+    void OpenWindow() {
+        form_ = forms::NewForm<TForm1>();
+        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        ASSERT_GE(Grid().RowCapacity(), static_cast<int>(kScores.size()))
+            << "the fixture's records must all fit into the grid";
+    }
+
+    forms::TComboBox& Combo() { return *form_->ComboBox1; }
+    const forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    void ExpectBlank(const std::string& when) {
+        EXPECT_FALSE(form_->ADOQuery1->Active()) << when;
+        EXPECT_EQ(Grid().ColumnCount(), 0) << when;
+        EXPECT_EQ(Grid().VisibleRowCount(), 0) << when;
+        EXPECT_EQ(form_->Caption(), "querylist") << when;
+    }
+
+    void ExpectSortedBy(const std::string& column, const std::string& when) {
+        EXPECT_EQ(programtest::Titles(Grid()),
+                  (std::vector<std::string>{"姓名", "语文", "英语", "数学"}))
+            << when;
+        EXPECT_EQ(programtest::ShownRows(Grid()), SortBy(column).rows) << when;
+        EXPECT_EQ(Grid().CurrentRow(), 0) << when;
+        EXPECT_EQ(form_->ADOQuery1->SQL().Text(), SortedStatement(column)) << when;
+        EXPECT_EQ(form_->Caption(), "querylist") << when;
+    }
+
+    testsupport::ScopedTempDir dir_;
+    forms::FormPtr<TForm1> form_;
+};
+
+TEST_F(SortpatternTest, StartsBlankWithoutOpeningTheDatabase) {
+    programtest::SentSources sent;
+    OpenWindow();
+    ExpectBlank("at start");
+    EXPECT_TRUE(sent.All().empty());
+    EXPECT_EQ(Combo().Text(), "");
+    EXPECT_EQ(Combo().Items().Lines(), (std::vector<std::string>{"语文", "英语", "数学"}));
+    EXPECT_EQ(form_->ADOQuery1->SQL().Text(), "\r\n");
+    EXPECT_TRUE(form_->ADOQuery1->Prepared());
+    EXPECT_EQ(form_->ActiveControl(), form_->DBGrid1);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Picks by mouse and by arrow key, the first one opening the database; the pattern filled with
+// exactly the column's name is what the provider receives; the title never changes.
+TEST_F(SortpatternTest, APickSortsByThePickedColumn) {
+    OpenWindow();
+    programtest::SentSources sent;
+    struct Pick {
+        const char* column;
+        int key;  // 0: a click on the item
+    };
+    const Pick picks[] = {{"语文", 0},
+                          {"英语", Qt::Key_Down},
+                          {"数学", Qt::Key_Down},
+                          {"英语", Qt::Key_Up},
+                          {"数学", 0},
+                          {"语文", 0}};
+    for (const Pick& p : picks) {
+        const std::string when = std::string(p.key ? "an arrow key to " : "clicking ") + p.column;
+        sent.Clear();
+        if (p.key) {
+            programtest::PressInField(Combo(), p.key);
+        } else {
+            programtest::ClickItem(Combo(), SortBy(p.column).item);
+        }
+        EXPECT_EQ(Combo().Text(), p.column) << when;
+        EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement(p.column)}) << when;
+        ExpectSortedBy(p.column, when);
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(SortpatternTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
+    OpenWindow();
+    programtest::SentSources sent;
+    programtest::TypeInto(Combo(), "数");
+    EXPECT_TRUE(sent.All().empty());
+    ExpectBlank("after 数");
+
+    programtest::TypeInto(Combo(), "学");
+    EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement("数学")});
+    ExpectSortedBy("数学", "typing 数学");
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// A text that is no sort column runs nothing: the grid stays blank before the first accepted
+// pick, and keeps the last sort after it.
+TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* before;  // the text the user starts from (set without any event)
+        int key;             // a key pressed first in the field, 0 for none
+        const char* typed;   // typed after it; null: the whole text deleted instead
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a blank after a name", "数学", 0, " ", "数学 "},
+        {"a blank before a name", "数学", Qt::Key_Home, " ", " 数学"},
+        {"another field's name", "姓", 0, "名", "姓名"},
+        {"a part of a name", "", 0, "英", "英"},
+        {"the whole text deleted", "语文", 0, nullptr, ""},
+    };
+    OpenWindow();
+    for (bool afterAPick : {false, true}) {
+        if (afterAPick) {
+            programtest::ClickItem(Combo(), SortBy("英语").item);
+        }
+        for (const Case& c : cases) {
+            const std::string when =
+                std::string(c.what) + (afterAPick ? " after a pick" : " at start");
+            Combo().SetText(c.before);
+            programtest::SentSources sent;
+            if (c.typed == nullptr) {
+                programtest::DeleteAll(Combo());
+            } else if (c.key != 0) {
+                programtest::PressInField(Combo(), c.key);
+                testsupport::TypeText(programtest::EditField(Combo()), c.typed);
+            } else {
+                programtest::TypeInto(Combo(), c.typed);
+            }
+            EXPECT_EQ(Combo().Text(), c.after) << when;
+            EXPECT_TRUE(sent.All().empty()) << when;
+            if (afterAPick) {
+                ExpectSortedBy("英语", when);
+            } else {
+                ExpectBlank(when);
+            }
+        }
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// The database is first opened by the first accepted pick, so a missing file shows nothing at
+// start; each accepted change then shows the provider's message and leaves the grid blank.
+TEST_F(SortpatternTest, WithoutTheDatabaseEachAcceptedPickShowsTheProvidersError) {
+    std::filesystem::remove(kStudents);
+    const std::string missing =
+        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
+    ASSERT_FALSE(missing.empty());
+    OpenWindow();
+    ExpectBlank("at start");
+    EXPECT_TRUE(Boxes().Shown().empty());
+
+    std::vector<forms::BoxRequest> expected;
+    programtest::ClickItem(Combo(), SortBy("语文").item);
+    expected.push_back(ErrorBox(missing));
+    EXPECT_EQ(Boxes().Shown(), expected);
+    ExpectBlank("after clicking 语文");
+
+    programtest::PressInField(Combo(), Qt::Key_Down);
+    ASSERT_EQ(Combo().Text(), "英语");
+    expected.push_back(ErrorBox(missing));
+    EXPECT_EQ(Boxes().Shown(), expected);
+    ExpectBlank("after an arrow key to 英语");
+
+    Combo().SetText("");
+    programtest::TypeInto(Combo(), "数学");
+    expected.push_back(ErrorBox(missing));
+    EXPECT_EQ(Boxes().Shown(), expected) << "only the whole name runs";
+    ExpectBlank("after typing 数学");
+}
+
+}  // namespace

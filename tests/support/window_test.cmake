@@ -1,0 +1,19 @@
+# dbsuite_window_test(program title [DATABASES folder])
+# Adds the CTest test window_<program>: the program's real executable is started under a virtual
+# X server, in a fresh folder holding a copy of every .mdb file of the folder (default: the built
+# samples, DBSUITE_SAMPLE_DIR, when set; none otherwise), and passes when its window titled exactly
+# `title` shows within 30 seconds (real_window.sh beside this file).
+function(dbsuite_window_test program title)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DATABASES" "")
+  set(databases "${arg_DATABASES}")
+  if(NOT databases AND DEFINED DBSUITE_SAMPLE_DIR)
+    set(databases "${DBSUITE_SAMPLE_DIR}")
+  endif()
+  if(NOT databases)
+    set(databases "-")
+  endif()
+  add_test(NAME window_${program}
+    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/real_window.sh
+            $<TARGET_FILE:${program}> ${title} ${databases})
+  set_tests_properties(window_${program} PROPERTIES TIMEOUT 60 LABELS window)
+endfunction()
