@@ -1,0 +1,211 @@
+// The shared test helpers of the lookup box and the master-detail programs; see link_testing.h.
+#include "tests/dblookup/link_testing.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "forms/dbgrid.h"
+#include "forms/dblookup.h"
+#include "provider/provider.h"
+#include "provider/sqlite_session.h"
+#include "tests/support/input.h"
+
+namespace linktest {
+
+namespace {
+
+class Db {
+public:
+    explicit Db(const std::string& file, int flags) {
+        if (sqlite3_open_v2(file.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "SQLite cannot open " << file << ": " << sqlite3_errmsg(handle_);
+        }
+    }
+    ~Db() { sqlite3_close(handle_); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    sqlite3* Handle() const { return handle_; }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+// Notes each statement on its way to the real session.
+class LoggingSession : public provider::Session {
+public:
+    LoggingSession(std::unique_ptr<provider::Session> real,
+                   std::shared_ptr<std::vector<StatementLog::Run>> runs)
+        : real_(std::move(real)), runs_(std::move(runs)) {}
+
+    const std::string& FileName() const override { return real_->FileName(); }
+    bool ReadOnly() const override { return real_->ReadOnly(); }
+    provider::OpenResult Open(const std::string& source, provider::SourceKind kind,
+                              const std::vector<provider::Param>& params) override {
+        if (kind == provider::SourceKind::Statement) {
+            StatementLog::Run run{source, {}};
+            for (const provider::Param& p : params) {
+                run.params.push_back(p.value);
+            }
+            runs_->push_back(std::move(run));
+        }
+        return real_->Open(source, kind, params);
+    }
+    void UpdateRow(const provider::Rowset& rowset, const provider::RowImage& row) override {
+        real_->UpdateRow(rowset, row);
+    }
+    std::int64_t InsertRow(const provider::Rowset& rowset, const provider::RowImage& row) override {
+        return real_->InsertRow(rowset, row);
+    }
+    std::vector<base::Variant> ReadRow(const provider::Rowset& rowset,
+                                       std::int64_t rowid) override {
+        return real_->ReadRow(rowset, rowid);
+    }
+    void DeleteRow(const provider::Rowset& rowset, const provider::RowImage& row) override {
+        real_->DeleteRow(rowset, row);
+    }
+
+private:
+    std::unique_ptr<provider::Session> real_;
+    std::shared_ptr<std::vector<StatementLog::Run>> runs_;
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+std::filesystem::path SampleFolder() {
+    return DBSUITE_SAMPLE_DIR;
+}
+
+void ExecSql(const std::string& file, const std::string& sql) {
+    Db db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    char* error = nullptr;
+    if (sqlite3_exec(db.Handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        ADD_FAILURE() << "SQLite refused the test's own SQL: " << (error ? error : "") << "\n"
+                      << sql;
+    }
+    sqlite3_free(error);
+}
+
+std::vector<std::string> QueryRows(const std::string& file, const std::string& query) {
+    Db db(file, SQLITE_OPEN_READONLY);
+    std::vector<std::string> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), query.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "SQLite refused " << query << ": " << sqlite3_errmsg(db.Handle());
+        return rows;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (c > 0) {
+                row += "|";
+            }
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            row += text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+StatementLog::StatementLog() : runs_(std::make_shared<std::vector<Run>>()) {
+    auto runs = runs_;
+    provider::SetSessionFactory([runs](const std::string& connectionString) {
+        return std::make_unique<LoggingSession>(provider::OpenSqliteSession(connectionString),
+                                                runs);
+    });
+}
+
+StatementLog::~StatementLog() {
+    provider::SetSessionFactory({});
+}
+
+int StatementLog::Count(const std::string& text) const {
+    int count = 0;
+    for (const Run& run : *runs_) {
+        if (run.statement.find(text) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int GridColumnIndex(const forms::TDBGrid& grid, const std::string& title) {
+    for (int c = 0; c < grid.ColumnCount(); ++c) {
+        if (grid.ColumnTitle(c) == title) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+std::vector<std::string> GridColumn(const forms::TDBGrid& grid, const std::string& title) {
+    std::vector<std::string> cells;
+    const int col = GridColumnIndex(grid, title);
+    if (col < 0) {
+        return cells;
+    }
+    for (int r = 0; r < grid.VisibleRowCount(); ++r) {
+        cells.push_back(grid.CellText(r, col));
+    }
+    return cells;
+}
+
+void ClickCell(forms::TDBGrid& grid, int row, const std::string& title) {
+    const int col = GridColumnIndex(grid, title);
+    ASSERT_GE(col, 0) << "no column " << title;
+    const QRect cell = grid.CellRect(row, col);
+    ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not shown";
+    // The click goes to the part of the grid under it, as the window system would send it.
+    QWidget* target = grid.Widget()->childAt(cell.center());
+    if (!target) {
+        target = grid.Widget();
+    }
+    testsupport::ClickAt(target, target->mapFrom(grid.Widget(), cell.center()));
+}
+
+QPoint ListRowCenter(const forms::TDBLookupComboBox& box, int row) {
+    QAbstractItemView* view = box.ListView();
+    return view->visualRect(view->model()->index(row, 0)).center();
+}
+
+QWidget* ListViewport(const forms::TDBLookupComboBox& box) {
+    return box.ListView()->viewport();
+}
+
+void ClickBox(forms::TDBLookupComboBox& box) {
+    testsupport::ClickAt(box.Widget(), box.Widget()->rect().center());
+}
+
+std::vector<std::string> ListRows(const forms::TDBLookupComboBox& box) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < box.ListRowCount(); ++r) {
+        rows.push_back(box.ListRowText(r));
+    }
+    return rows;
+}
+
+void PressAt(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+}
+
+void DragTo(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+}
+
+void ReleaseAt(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace linktest

@@ -1,0 +1,413 @@
+// keylink as the user meets it: the real window from its real definition over a copy of the sample
+// DEPT.mdb (managers B01 王建国, C01 李明华, C02 张志强, C03 陈晓东 without employees, D01 刘德明,
+// D02 赵文静, D03 孙立新, D01 周海涛 sharing 刘德明's code), the lookup box picked with the mouse,
+// the keys and by typing, the employee grid read back as drawn, and the file read with SQLite.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/dblookup/link_testing.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/input.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using testsupport::Boxes;
+using Names = std::vector<std::string>;
+
+constexpr const char* kDept = "DEPT.mdb";
+// The managers in the table's order (the box's list), and each one's employees.
+const Names kManagers = {"王建国", "李明华", "张志强", "陈晓东",
+                         "刘德明", "赵文静", "孙立新", "周海涛"};
+const Names kB01 = {"高红", "林小平"};
+const Names kC01 = {"郑凯", "吴丹", "徐明"};
+const Names kC02 = {"马丽", "何军"};
+const Names kD01 = {"罗斌", "梁静", "宋涛"};
+
+class KeyLink : public testing::Test {
+protected:
+    // With `withSample` false the folder holds no database at all.
+    explicit KeyLink(bool withSample = true)
+        : folder_(linktest::SampleFolder(),
+                  withSample ? std::vector<std::string>{kDept} : std::vector<std::string>{}) {}
+
+    void Start() {
+        form = forms::NewForm<TForm1>();
+        box = form->DBLookupComboBox1;
+        grid = form->DBGrid1;
+        box->SetClock([this] { return now; });
+        ASSERT_TRUE(testsupport::ShowActive(*form));
+    }
+
+    Names Employees() const { return linktest::GridColumn(*grid, "姓名"); }
+    std::string Manager() const { return form->ADOTable1->FieldByName("主管姓名")->AsString(); }
+    QWidget* Box() const { return box->Widget(); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        testsupport::PressKey(Box(), key, modifiers);
+    }
+
+    // Opens the list with a click, goes to the manager at `index` (table order) with the keys and
+    // accepts it with Enter.
+    void Pick(int index) {
+        linktest::ClickBox(*box);
+        ASSERT_TRUE(box->ListVisible());
+        Press(Qt::Key_Home);
+        for (int i = 0; i < index; ++i) {
+            Press(Qt::Key_Down);
+        }
+        ASSERT_EQ(Manager(), kManagers[static_cast<size_t>(index)]);
+        Press(Qt::Key_Return);
+        ASSERT_FALSE(box->ListVisible());
+    }
+
+    // The row of the open list that shows `name`, -1 when none.
+    int RowOf(const std::string& name) const {
+        const Names rows = linktest::ListRows(*box);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r] == name) {
+                return static_cast<int>(r);
+            }
+        }
+        return -1;
+    }
+
+    // Whether the box neither drops down nor reacts to keys.
+    void ExpectTheBoxDoesNothing() {
+        linktest::ClickBox(*box);
+        EXPECT_FALSE(box->ListVisible());
+        Press(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_FALSE(box->ListVisible());
+        Press(Qt::Key_Up);
+        testsupport::TypeText(Box(), "王");
+        EXPECT_EQ(box->Text(), "");
+        EXPECT_TRUE(box->KeyValue().IsNull());
+    }
+
+    testsupport::ScopedTempDir folder_;
+    forms::FormPtr<TForm1> form;
+    forms::TDBLookupComboBox* box = nullptr;
+    forms::TDBGrid* grid = nullptr;
+    milliseconds now{5'000'000};
+};
+
+TEST_F(KeyLink, TheWindowIsAsDefined) {
+    Start();
+    EXPECT_EQ(form->Caption(), "keylink");
+    EXPECT_EQ(form->Widget()->windowTitle().toStdString(), "keylink");
+    EXPECT_EQ(form->ClientWidth(), 435);
+    EXPECT_EQ(form->ClientHeight(), 176);
+    EXPECT_FALSE(form->AutoScroll());
+    struct Place {
+        forms::TControl* control;
+        int left, top, width, height;
+    } places[] = {
+        {form->Label1, 24, 16, 73, 13},
+        {form->Label2, 136, 16, 105, 13},
+        {form->DBLookupComboBox1, 0, 40, 105, 21},
+        {form->DBGrid1, 112, 40, 320, 120},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.control->Name());
+        EXPECT_EQ(p.control->Left(), p.left);
+        EXPECT_EQ(p.control->Top(), p.top);
+        EXPECT_EQ(p.control->Width(), p.width);
+        EXPECT_EQ(p.control->Height(), p.height);
+    }
+    EXPECT_EQ(form->Label1->Caption(), "主管姓名");
+    EXPECT_EQ(form->Label2->Caption(), "部门员工列表");
+    EXPECT_EQ(box->ListSource(), form->DataSource1);
+    EXPECT_EQ(box->KeyField(), "部门代码");
+    EXPECT_EQ(box->ListField(), "主管姓名");
+    EXPECT_EQ(box->DataSource(), nullptr);
+    EXPECT_EQ(box->DropDownRows(), 7);
+    EXPECT_EQ(grid->DataSource(), form->DataSource2);
+    EXPECT_EQ(form->ADOTable2->MasterSource(), form->DataSource1);
+    EXPECT_EQ(form->ADOTable2->MasterFields(), "部门代码");
+    EXPECT_EQ(form->ADOTable2->IndexFieldNames(), "部门代号");
+    EXPECT_EQ(form->Connection1->ConnectionString(),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=Admin;Data Source=DEPT.mdb;"
+              "Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:System database=\"\";"
+              "Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";"
+              "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
+              "Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;"
+              "Jet OLEDB:New Database Password=\"\";Jet OLEDB:Create System Database=False;"
+              "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
+              "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+    EXPECT_FALSE(form->Connection1->LoginPrompt());
+    EXPECT_EQ(linktest::GridColumn(*grid, "部门代号"), (Names{"B01", "B01"}));
+    EXPECT_GE(linktest::GridColumnIndex(*grid, "职称"), 0);
+}
+
+TEST_F(KeyLink, AtStartTheBoxIsEmptyWhileTheGridShowsTheFirstDepartment) {
+    Start();
+    EXPECT_EQ(box->Text(), "");
+    EXPECT_TRUE(box->KeyValue().IsNull());
+    EXPECT_EQ(Manager(), "王建国");
+    EXPECT_EQ(Employees(), kB01);
+    EXPECT_EQ(form->ActiveControl(), box);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(KeyLink, TheFirstOpeningMakesTheFirstManagerCurrent) {
+    Start();
+    form->ADOTable1->Last();  // the master moved by other means than the box
+    ASSERT_EQ(Employees(), kD01);
+    linktest::ClickBox(*box);
+    ASSERT_TRUE(box->ListVisible());
+    EXPECT_EQ(Manager(), "王建国");
+    EXPECT_EQ(Employees(), kB01);
+    EXPECT_EQ(box->ListRowText(box->ListCurrentRow()), "王建国");
+    EXPECT_EQ(linktest::ListRows(*box),
+              (Names{"王建国", "李明华", "张志强", "陈晓东", "刘德明", "赵文静", "孙立新"}));
+    EXPECT_EQ(box->Text(), "");
+}
+
+TEST_F(KeyLink, TheGridFollowsTheOpenListBeforeAnythingIsAccepted) {
+    Start();
+    Pick(1);
+    ASSERT_EQ(box->Text(), "李明华");
+    ASSERT_EQ(Employees(), kC01);
+
+    // The mouse: pressed on 陈晓东, moved with the button held to 张志强, released below the list.
+    linktest::ClickBox(*box);
+    ASSERT_EQ(box->ListRowText(box->ListCurrentRow()), "李明华");
+    QWidget* list = linktest::ListViewport(*box);
+    const int chen = RowOf("陈晓东");
+    ASSERT_GE(chen, 1);
+    linktest::PressAt(list, linktest::ListRowCenter(*box, chen));
+    EXPECT_EQ(Manager(), "陈晓东");
+    EXPECT_TRUE(Employees().empty());
+    linktest::DragTo(list, linktest::ListRowCenter(*box, chen - 1));
+    EXPECT_EQ(Manager(), "张志强");
+    EXPECT_EQ(Employees(), kC02);
+    EXPECT_EQ(box->Text(), "李明华");
+    const QPoint below(list->width() / 2, list->height() + 20);
+    linktest::DragTo(list, below);
+    linktest::ReleaseAt(list, below);
+    EXPECT_FALSE(box->ListVisible());
+    EXPECT_EQ(box->Text(), "李明华");
+    EXPECT_EQ(Employees(), kC02);
+
+    // The keys: down twice from 李明华, then Esc.
+    Press(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(box->ListVisible());
+    EXPECT_EQ(Employees(), kC01);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Employees(), kC02);
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(Employees().empty());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(box->ListVisible());
+    EXPECT_EQ(box->Text(), "李明华");
+    EXPECT_EQ(Manager(), "陈晓东");
+    EXPECT_TRUE(Employees().empty());
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(KeyLink, EachPickShowsItsManagerAndTheDepartmentsEmployees) {
+    struct Case {
+        int index;
+        const char* shown;  // the box's text and the master's current manager
+        Names employees;
+    } cases[] = {
+        {2, "张志强", kC02},
+        {3, "陈晓东", {}},  // a department without employees empties the grid
+        {5, "赵文静", {"谢芳", "韩磊"}},
+        // Two managers share D01: either pick shows the first of them, the master on it.
+        {4, "刘德明", kD01},
+        {7, "刘德明", kD01},
+        {0, "王建国", kB01},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kManagers[static_cast<size_t>(c.index)]);
+        Pick(c.index);
+        EXPECT_EQ(box->Text(), c.shown);
+        EXPECT_EQ(Manager(), c.shown);
+        EXPECT_EQ(Employees(), c.employees);
+    }
+}
+
+TEST_F(KeyLink, AnotherManagerOfTheSameCodeKeepsTheCurrentEmployee) {
+    Start();
+    Pick(4);  // 刘德明, D01
+    linktest::ClickCell(*grid, 2, "姓名");
+    ASSERT_EQ(grid->CurrentRow(), 2);
+    box->SetFocus();
+
+    linktest::ClickBox(*box);
+    Press(Qt::Key_End);  // 周海涛, D01 too
+    EXPECT_EQ(Manager(), "周海涛");
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(form->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(box->Text(), "刘德明");
+    EXPECT_EQ(Manager(), "刘德明");
+    EXPECT_EQ(form->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
+    EXPECT_EQ(Employees(), kD01);
+}
+
+TEST_F(KeyLink, UpAndDownInTheClosedBoxStepThroughTheManagers) {
+    Start();
+    Press(Qt::Key_Up);  // still empty: the first manager
+    EXPECT_EQ(box->Text(), "王建国");
+    EXPECT_EQ(Manager(), "王建国");
+    EXPECT_EQ(Employees(), kB01);
+    Press(Qt::Key_Up);  // the first stays
+    EXPECT_EQ(box->Text(), "王建国");
+    Press(Qt::Key_Down);
+    EXPECT_EQ(box->Text(), "李明华");
+    EXPECT_EQ(Employees(), kC01);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(box->Text(), "陈晓东");
+    EXPECT_TRUE(Employees().empty());
+    EXPECT_FALSE(box->ListVisible());
+}
+
+TEST_F(KeyLink, AtTheLastManagerTheClosedBoxStaysOnIt) {
+    // Without 周海涛 the last manager, 孙立新, has a code of its own.
+    linktest::ExecSql(kDept, "DELETE FROM 主管名单 WHERE 主管姓名 = '周海涛'");
+    Start();
+    Pick(6);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(box->Text(), "孙立新");
+    EXPECT_EQ(form->ADOTable1->RecNo(), 7);
+    EXPECT_EQ(Employees(), (Names{"唐敏", "冯刚"}));
+}
+
+TEST_F(KeyLink, TypingPicksByTheBeginningOfTheName) {
+    Start();
+    struct Step {
+        int pauseMs;
+        const char* typed;  // "\b": Backspace
+        const char* shown;
+        Names employees;
+    } steps[] = {
+        {0, "李", "李明华", kC01},
+        {300, "张", "李明华", kC01},   // nobody's name begins 李张: nothing moves
+        {2001, "张", "张志强", kC02},  // after the pause a new search
+        {100, "\b", "张志强", kC02},
+        {100, "陈", "陈晓东", {}},
+        {2001, "孙立", "孙立新", {"唐敏", "冯刚"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        now += milliseconds(s.pauseMs);
+        if (std::string(s.typed) == "\b") {
+            Press(Qt::Key_Backspace);
+            EXPECT_EQ(box->SearchText(), "");
+        } else {
+            testsupport::TypeText(Box(), s.typed);
+        }
+        EXPECT_EQ(box->Text(), s.shown);
+        EXPECT_EQ(Manager(), s.shown);
+        EXPECT_EQ(Employees(), s.employees);
+    }
+}
+
+TEST_F(KeyLink, AnEmployeeInsertedStartsWithTheManagersCode) {
+    Start();
+    Pick(2);  // 张志强, C02
+    linktest::ClickCell(*grid, 0, "姓名");
+    testsupport::PressKey(grid->KeyTarget(), Qt::Key_Insert);
+    ASSERT_EQ(form->ADOTable2->State(), db::TDataSetState::dsInsert);
+    EXPECT_EQ(grid->CellText(grid->CurrentRow(), linktest::GridColumnIndex(*grid, "部门代号")),
+              "C02");
+    testsupport::TypeText(grid->KeyTarget(), "新人");
+    testsupport::PressKey(grid->KeyTarget(), Qt::Key_Return);
+    testsupport::PressKey(grid->KeyTarget(), Qt::Key_Down);
+    EXPECT_EQ(form->ADOTable2->State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(linktest::QueryRows(kDept, "SELECT 部门代号 FROM 员工名单 WHERE 姓名 = '新人'"),
+              (Names{"C02"}));
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(KeyLink, AnEmptyManagerTableLeavesTheBoxNothingToList) {
+    linktest::ExecSql(kDept, "DELETE FROM 主管名单");
+    Start();
+    EXPECT_TRUE(Boxes().Shown().empty());
+    EXPECT_TRUE(form->ADOTable2->Active());
+    linktest::ClickBox(*box);
+    EXPECT_TRUE(box->ListVisible());
+    EXPECT_EQ(box->ListRowCount(), 0);
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(box->ListVisible());
+    Press(Qt::Key_Down);
+    testsupport::TypeText(Box(), "王");
+    EXPECT_EQ(box->Text(), "");
+    EXPECT_TRUE(box->KeyValue().IsNull());
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(KeyLink, WithoutTheManagersTheGridListsEveryEmployee) {
+    linktest::ExecSql(kDept, "DROP TABLE 主管名单");
+    Start();
+    EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '主管名单' in 'DEPT.mdb'"}));
+    EXPECT_FALSE(form->ADOTable1->Active());
+    ASSERT_TRUE(form->ADOTable2->Active());
+    EXPECT_EQ(form->ADOTable2->RecordCount(), 14);
+    // Sorted by code.
+    EXPECT_EQ(linktest::GridColumn(*grid, "部门代号").front(), "B01");
+    form->ADOTable2->Last();
+    EXPECT_EQ(form->ADOTable2->FieldByName("部门代号")->AsString(), "D03");
+    ExpectTheBoxDoesNothing();
+    EXPECT_EQ(Boxes().Shown().size(), 1u);
+}
+
+TEST_F(KeyLink, WithoutTheEmployeesTheBoxStillMovesTheManagers) {
+    linktest::ExecSql(kDept, "DROP TABLE 员工名单");
+    Start();
+    EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '员工名单' in 'DEPT.mdb'"}));
+    EXPECT_FALSE(form->ADOTable2->Active());
+    Press(Qt::Key_Up);
+    EXPECT_EQ(box->Text(), "王建国");
+    Pick(3);
+    EXPECT_EQ(box->Text(), "陈晓东");
+    EXPECT_EQ(Manager(), "陈晓东");
+    EXPECT_EQ(grid->VisibleRowCount(), 0);
+    EXPECT_EQ(Boxes().Shown().size(), 1u);
+}
+
+TEST_F(KeyLink, ALinkFieldTheEmployeesLackFailsTheirOpening) {
+    linktest::ExecSql(kDept, "ALTER TABLE 员工名单 RENAME COLUMN 部门代号 TO 部门");
+    Start();
+    EXPECT_EQ(Boxes().Texts(), (Names{"ADOTable2: Field '部门代号' not found."}));
+    EXPECT_FALSE(form->ADOTable2->Active());
+    EXPECT_EQ(grid->VisibleRowCount(), 0);
+    Pick(1);
+    EXPECT_EQ(box->Text(), "李明华");
+    EXPECT_EQ(grid->VisibleRowCount(), 0);
+}
+
+class KeyLinkWithoutFile : public KeyLink {
+protected:
+    KeyLinkWithoutFile() : KeyLink(false) {}
+};
+
+TEST_F(KeyLinkWithoutFile, ThreeBoxesThenNothingWorks) {
+    Start();
+    // Connection1, then ADOTable1 and ADOTable2, each trying the connection again. The text ends
+    // in a quote, which sorts below ".": no full stop is added.
+    const std::string missing =
+        "Could not find file '" + (std::filesystem::current_path() / kDept).string() + "'";
+    EXPECT_EQ(Boxes().Texts(), (Names{missing, missing, missing}));
+    const forms::BoxRequest error = testsupport::ErrorBox(missing);
+    EXPECT_EQ(Boxes().Shown(), (std::vector<forms::BoxRequest>{error, error, error}));
+    EXPECT_FALSE(form->ADOTable1->Active());
+    EXPECT_FALSE(form->ADOTable2->Active());
+    EXPECT_EQ(grid->VisibleRowCount(), 0);
+    EXPECT_EQ(grid->ColumnCount(), 0);
+    ExpectTheBoxDoesNothing();
+    EXPECT_EQ(Boxes().Shown().size(), 3u);
+}
+
+}  // namespace
