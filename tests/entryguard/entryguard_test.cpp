@@ -1,0 +1,441 @@
+// entryguard as its user sees it: the real window from its real definition, keys typed into the
+// real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
+// score table read back with SQLite itself after each save.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/entryguard/score_window.h"
+
+namespace {
+
+using forms::TNavigateBtn;
+using scoretest::StoredCount;
+using scoretest::StoredScores;
+using Window = scoretest::ScoreWindow<TForm1>;
+
+class Entryguard : public scoretest::ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        forms::Application().SetExeName("entryguard");
+    }
+};
+
+const char* const kLabels[] = {"语文", "英语", "数学"};
+const char* const kStored[] = {"80", "90", "70"};  // 张三's scores
+
+// 张三's stored scores with `value` in place of score `index`.
+std::string ScoresWith(int index, const std::string& value) {
+    std::vector<std::string> scores(std::begin(kStored), std::end(kStored));
+    scores[static_cast<size_t>(index)] = value;
+    return scores[0] + "|" + scores[1] + "|" + scores[2];
+}
+
+TEST_F(Entryguard, StartsOnTheFirstRecordInBrowseMode) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.form().Caption(), "entryguard");
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_EQ(w.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(w.FocusedBox(), 0);
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"next", "last", "insert", "delete", "edit", "refresh"}));
+    ExpectErrors({});
+}
+
+// One score typed into one box: the box (0 语文, 1 英语, 2 数学) and the text.
+struct Typed {
+    int box;
+    const char* text;
+};
+
+void PrintTo(const Typed& typed, std::ostream* out) {
+    *out << kLabels[typed.box] << " \"" << typed.text << "\"";
+}
+
+std::string PrintTyped(const testing::TestParamInfo<Typed>& info) {
+    std::string text = info.param.text;
+    if (text[0] == '-') {
+        text = "minus" + text.substr(1);
+    }
+    return "box" + std::to_string(info.param.box) + "_" + text;
+}
+
+class EntryguardInRange : public Entryguard, public testing::WithParamInterface<Typed> {};
+
+// A score at either end of the range, typed into any box, is let in and saved.
+TEST_P(EntryguardInRange, IsLetInAndSaved) {
+    const Typed typed = GetParam();
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(typed.box, typed.text);
+    EXPECT_TRUE(w.Editing());
+    w.Tab();
+    ExpectErrors({});
+    EXPECT_EQ(w.FocusedBox(), (typed.box + 1) % 3);
+    EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
+              typed.text);
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_FALSE(w.Editing());
+    EXPECT_EQ(StoredScores("张三"), ScoresWith(typed.box, typed.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EntryguardInRange,
+                         testing::Values(Typed{0, "0"}, Typed{0, "100"}, Typed{1, "0"},
+                                         Typed{1, "100"}, Typed{2, "0"}, Typed{2, "100"}),
+                         PrintTyped);
+
+class EntryguardOutOfRange : public Entryguard, public testing::WithParamInterface<Typed> {};
+
+// 101 and -1 in any box are refused as the focus leaves: the message names the box's field, the
+// box keeps the typed text, all of it selected, and the focus; nothing reaches the field.
+TEST_P(EntryguardOutOfRange, IsRefusedOnLeaving) {
+    const Typed typed = GetParam();
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(typed.box, typed.text);
+    w.Tab();
+    ExpectErrors({std::string(kLabels[typed.box]) + "分数超过范围"});
+    EXPECT_EQ(w.FocusedBox(), typed.box);
+    EXPECT_EQ(w.Box(typed.box)->Text(), typed.text);
+    EXPECT_TRUE(w.AllSelected(typed.box));
+    EXPECT_TRUE(w.Box(typed.box)->Modified());
+    EXPECT_EQ(w.State(), db::TDataSetState::dsEdit);
+    EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
+              kStored[typed.box]);
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+INSTANTIATE_TEST_SUITE_P(JustOutside, EntryguardOutOfRange,
+                         testing::Values(Typed{0, "101"}, Typed{0, "-1"}, Typed{1, "101"},
+                                         Typed{1, "-1"}, Typed{2, "101"}, Typed{2, "-1"}),
+                         PrintTyped);
+
+// Clicking into another box is leaving this one: the refused value keeps the focus here.
+TEST_F(Entryguard, AClickIntoAnotherBoxAfterARefusedValueKeepsTheFocus) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(1, "200");
+    QWidget* other = w.Box(2)->Widget();
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+    ExpectErrors({"英语分数超过范围"});
+    EXPECT_EQ(w.FocusedBox(), 1);
+    EXPECT_TRUE(w.AllSelected(1));
+    testsupport::TypeText(w.Box(1)->Widget(), "20");
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+    ExpectErrors({"英语分数超过范围"});
+    EXPECT_EQ(w.FocusedBox(), 2);
+    EXPECT_EQ(w.form().ADOTable1DSDesigner3->AsInteger(), 20);
+}
+
+// Texts that are no small whole number are refused by the conversion, before the range check.
+TEST_F(Entryguard, TheConversionRefusesBeforeTheRangeCheck) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-", "'-' is not a valid integer value for field '语文'"},
+        {"+", "'+' is not a valid integer value for field '语文'"},
+        {"1-2", "'1-2' is not a valid integer value for field '语文'"},
+        {"40000",
+         "40000 is not a valid value for field '语文'. The allowed range is -32768 to 32767"},
+        {"-40000",
+         "-40000 is not a valid value for field '语文'. The allowed range is -32768 to 32767"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::Boxes().Clear();
+        Window w;
+        ASSERT_TRUE(w.Show());
+        w.Retype(0, c.typed);
+        w.Tab();
+        ExpectErrors({c.message});
+        EXPECT_EQ(w.FocusedBox(), 0);
+        EXPECT_EQ(w.Box(0)->Text(), c.typed);
+        EXPECT_TRUE(w.AllSelected(0));
+        EXPECT_EQ(w.form().ADOTable1DSDesigner2->AsInteger(), 80);
+        forms::Application().DestroyForms();
+    }
+}
+
+TEST_F(Entryguard, TheBoxShowsTheValueAsStoredAfterTheWrite) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "+080");
+    EXPECT_EQ(w.Box(0)->Text(), "+080");
+    w.Tab();
+    ExpectErrors({});
+    EXPECT_EQ(w.Box(0)->Text(), "80");
+    w.Retype(1, "0099");
+    w.Press(TNavigateBtn::nbPost);
+    EXPECT_EQ(w.Box(1)->Text(), "99");
+    EXPECT_EQ(StoredScores("张三"), "80|99|70");
+}
+
+// Only "+", "-" and digits can be typed; every other printable character beeps and is dropped.
+TEST_F(Entryguard, OtherCharactersBeepAndAreDropped) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Click(1);
+    w.Box(1)->SelectAll();
+    testsupport::TypeText(w.Box(1)->Widget(), "a");
+    EXPECT_EQ(beeps_, 1);
+    EXPECT_EQ(w.Box(1)->Text(), "90");
+    EXPECT_FALSE(w.Editing()) << "a refused character changes nothing";
+    testsupport::TypeText(w.Box(1)->Widget(), "8x5 .分");
+    EXPECT_EQ(beeps_, 5);
+    EXPECT_EQ(w.Box(1)->Text(), "85");
+    EXPECT_TRUE(w.Editing());
+    w.Tab();
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_EQ(StoredScores("张三"), "80|85|70");
+    EXPECT_EQ(beeps_, 5);
+}
+
+TEST_F(Entryguard, AnEmptiedScoreIsSavedAsEmpty) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Empty(2);
+    EXPECT_TRUE(w.Editing());
+    w.Tab();
+    ExpectErrors({});
+    EXPECT_TRUE(w.form().ADOTable1DSDesigner4->IsNull());
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_EQ(StoredScores("张三"), "80|90|NULL");
+    EXPECT_EQ(w.Shown(), "张三|80|90|");
+}
+
+// The refused text stays marked as changed: every move tries it again and stays on the record.
+TEST_F(Entryguard, NextAfterARefusedValueShowsTheMessageAgainAndStays) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "101");
+    w.Tab();
+    w.Press(TNavigateBtn::nbNext);
+    w.Press(TNavigateBtn::nbLast);
+    ExpectErrors({"语文分数超过范围", "语文分数超过范围", "语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|101|90|70");
+    EXPECT_EQ(w.form().ADOTable1->RecNo(), 1);
+    EXPECT_EQ(w.FocusedBox(), 0);
+    EXPECT_TRUE(w.Editing());
+    // Corrected, the next move saves it.
+    w.Retype(0, "99");
+    w.Press(TNavigateBtn::nbNext);
+    ExpectErrors({"语文分数超过范围", "语文分数超过范围", "语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+    EXPECT_EQ(StoredScores("张三"), "99|90|70");
+}
+
+TEST_F(Entryguard, EscapePutsTheFieldsValueBackAndSelectsIt) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "101");
+    w.Tab();
+    ExpectErrors({"语文分数超过范围"});
+    w.Key(Qt::Key_Escape);
+    EXPECT_EQ(w.Box(0)->Text(), "80");
+    EXPECT_TRUE(w.AllSelected(0));
+    EXPECT_FALSE(w.Box(0)->Modified());
+    EXPECT_TRUE(w.Editing()) << "Escape restores the box, not the record";
+    w.Tab();
+    EXPECT_EQ(w.FocusedBox(), 1);
+    w.Press(TNavigateBtn::nbNext);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+TEST_F(Entryguard, CancelDropsEveryChangeWithoutAnyCheck) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(1, "95");
+    w.Tab();
+    w.Retype(0, "101");
+    w.Tab();
+    ExpectErrors({"语文分数超过范围"});
+    w.Press(TNavigateBtn::nbCancel);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_FALSE(w.Editing());
+    EXPECT_FALSE(w.Box(0)->Modified());
+    w.Tab();
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+// Leaving an unchanged box writes nothing, so a stored score outside the range passes until it is
+// changed.
+TEST_F(Entryguard, UnchangedBoxesAreNotChecked) {
+    scoretest::Exec("UPDATE 成绩单 SET 语文 = 150 WHERE 姓名 = '张三'");
+    Window w;
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.Shown(), "张三|150|90|70");
+    for (int i = 0; i < 6; ++i) {
+        w.Tab();
+    }
+    ExpectErrors({});
+    EXPECT_FALSE(w.Editing());
+    w.Retype(1, "95");
+    w.Tab();
+    w.Tab();
+    w.Tab();
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_EQ(StoredScores("张三"), "150|95|70");
+    w.Retype(0, "150");
+    w.Tab();
+    ExpectErrors({"语文分数超过范围"});
+}
+
+// A value refused in 语文 leaves the values written before it in the record; the next save
+// stores them.
+TEST_F(Entryguard, ARefusedValueKeepsTheValuesWrittenBefore) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(1, "95");
+    w.Tab();
+    w.Retype(2, "85");
+    w.Tab();
+    w.Retype(0, "101");
+    w.Tab();
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.form().ADOTable1DSDesigner3->AsInteger(), 95);
+    EXPECT_EQ(w.form().ADOTable1DSDesigner4->AsInteger(), 85);
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+    w.Retype(0, "60");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(StoredScores("张三"), "60|95|85");
+}
+
+TEST_F(Entryguard, DeleteAsksFirst) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    testsupport::Boxes().Answer("Cancel");
+    w.Press(TNavigateBtn::nbDelete);
+    ASSERT_EQ(testsupport::Boxes().Shown().size(), 1u);
+    const forms::BoxRequest& ask = testsupport::Boxes().Shown()[0];
+    EXPECT_EQ(ask.title, "Confirm");
+    EXPECT_EQ(ask.text, "Delete record?");
+    EXPECT_EQ(ask.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_EQ(StoredCount(), 24);
+
+    testsupport::Boxes().Answer("OK");
+    w.Press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Delete record?", "Delete record?"}));
+    EXPECT_EQ(StoredCount(), 23);
+    EXPECT_EQ(StoredScores("张三"), "");
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+}
+
+// Deleting a record being edited drops its unsaved changes with it; deleting a new record only
+// drops it.
+TEST_F(Entryguard, DeleteDropsUnsavedChangesAndNewRecords) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "101");
+    w.Tab();
+    w.Press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"语文分数超过范围.", "Delete record?"}));
+    EXPECT_EQ(StoredCount(), 23);
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+
+    w.Press(TNavigateBtn::nbInsert);
+    EXPECT_EQ(w.Shown(), "|||");
+    w.Press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(StoredCount(), 23);
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+    EXPECT_FALSE(w.Editing());
+}
+
+TEST_F(Entryguard, TheNavigatorFollowsThePositionAndTheState) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Press(TNavigateBtn::nbNext);
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"first", "prior", "next", "last", "insert", "delete",
+                                        "edit", "refresh"}));
+    w.Press(TNavigateBtn::nbLast);
+    EXPECT_EQ(w.Shown(), "宋佳|68|100|74");
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"first", "prior", "insert", "delete", "edit", "refresh"}));
+    w.Press(TNavigateBtn::nbPrior);
+    w.Press(TNavigateBtn::nbNext);
+    EXPECT_EQ(w.Shown(), "宋佳|68|100|74");
+    EXPECT_EQ(w.EnabledButtons(), (std::vector<std::string>{"first", "prior", "next", "last",
+                                                            "insert", "delete", "edit", "refresh"}))
+        << "the last record reached by a step: EOF is not set yet";
+    w.Retype(2, "7");
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"first", "prior", "next", "last", "insert", "delete",
+                                        "post", "cancel", "refresh"}));
+    w.Press(TNavigateBtn::nbCancel);
+    w.Press(TNavigateBtn::nbFirst);
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"next", "last", "insert", "delete", "edit", "refresh"}));
+    w.Press(TNavigateBtn::nbEdit);
+    EXPECT_TRUE(w.Editing());
+    EXPECT_EQ(w.EnabledButtons(), (std::vector<std::string>{"next", "last", "insert", "delete",
+                                                            "post", "cancel", "refresh"}));
+    ExpectErrors({});
+}
+
+// On an empty table only Insert, Edit and Refresh work; typing into a box starts a new record.
+TEST_F(Entryguard, AnEmptyTableGetsANewRecordByTyping) {
+    scoretest::Exec("DELETE FROM 成绩单");
+    Window w;
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.Shown(), "|||");
+    EXPECT_EQ(w.EnabledButtons(), (std::vector<std::string>{"insert", "edit", "refresh"}));
+    w.Click(1);
+    testsupport::TypeText(w.Box(1)->Widget(), "77");
+    EXPECT_EQ(w.State(), db::TDataSetState::dsInsert);
+    EXPECT_EQ(w.Box(1)->Text(), "77");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_EQ(scoretest::Rows("SELECT 姓名, 语文, 英语, 数学 FROM 成绩单"),
+              (std::vector<std::string>{"NULL|NULL|77|NULL"}));
+    EXPECT_EQ(w.Shown(), "||77|");
+}
+
+// Without the database the window opens with the table closed: one error box, empty boxes that
+// take no typing (and do not beep), every button disabled.
+TEST_F(Entryguard, WithoutTheDatabaseTheWindowOpensEmpty) {
+    std::filesystem::remove(scoretest::kDatabase);
+    Window w;
+    ASSERT_TRUE(w.Created());
+    ASSERT_TRUE(w.Show());
+    ASSERT_EQ(testsupport::Boxes().Shown().size(), 1u);
+    const forms::BoxRequest& box = testsupport::Boxes().Shown()[0];
+    EXPECT_EQ(box.icon, forms::BoxIcon::Error);
+    EXPECT_EQ(box.title, testsupport::ErrorBox("").title);
+    EXPECT_EQ(box.text.rfind("Could not find file '", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("STUDENTS1.mdb"), std::string::npos) << box.text;
+    EXPECT_FALSE(w.form().ADOTable1->Active());
+    EXPECT_EQ(w.Shown(), "|||");
+    EXPECT_TRUE(w.EnabledButtons().empty());
+    for (int i = 0; i < 3; ++i) {
+        w.Click(i);
+        testsupport::TypeText(w.Box(i)->Widget(), "5a");
+        testsupport::PressKey(w.Box(i)->Widget(), Qt::Key_Delete);
+        EXPECT_EQ(w.Box(i)->Text(), "");
+    }
+    w.Tab();
+    EXPECT_EQ(beeps_, 0);
+    EXPECT_EQ(testsupport::Boxes().Shown().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(scoretest::kDatabase)) << "the provider makes no file";
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// What the tests of the two score programs (entryguard, postguard) share: the score table of
+// STUDENTS1.mdb in a fresh current folder, read and changed with SQLite itself, and a driver of
+// the program's real window (the three score boxes, the name label, the navigator) that types,
+// tabs and clicks as a user does and reads back what the user sees. The window class is the
+// program's own TForm1, given as the template argument.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/dataset.h"
+#include "forms/application.h"
+#include "forms/beep_observer.h"
+#include "forms/dbedit.h"
+#include "forms/dbnavigator.h"
+#include "forms/dbtext.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/input.h"
+#include "tests/support/temp_dir.h"
+
+namespace scoretest {
+
+inline constexpr const char* kDatabase = "STUDENTS1.mdb";
+
+// Runs `sql` on the database of the current folder (made when missing).
+inline void Exec(const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(kDatabase, &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the database");
+    }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        throw std::runtime_error(message);
+    }
+}
+
+// The rows of `sql` on the database, each as its values joined by "|", a null as "NULL".
+inline std::vector<std::string> Rows(const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(kDatabase, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the database");
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error(message);
+    }
+    std::vector<std::string> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            if (i > 0) {
+                row += "|";
+            }
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            row += text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The stored scores of the student `name`, "语文|英语|数学", or "" when there is no such row.
+inline std::string StoredScores(const std::string& name) {
+    const auto rows = Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 = '" + name + "'");
+    return rows.empty() ? "" : rows.front();
+}
+
+inline int StoredCount() {
+    return std::stoi(Rows("SELECT COUNT(*) FROM 成绩单").front());
+}
+
+// The navigator's buttons by the names the tests use, in the bar's order.
+inline const char* const kButtonNames[forms::kNavigateBtnCount] = {
+    "first", "prior", "next", "last", "insert", "delete", "edit", "post", "cancel", "refresh"};
+
+// The program's window, as its user drives it. Box(0..2) are the 语文, 英语 and 数学 boxes.
+template <class Form>
+class ScoreWindow {
+public:
+    ScoreWindow() : form_(forms::Application().CreateForm<Form>()) {}
+
+    Form& form() const { return *form_; }
+    bool Created() const { return form_ != nullptr; }
+    // Shows the window and waits until it is active (focus and keys work only then); false,
+    // with the boxes shown, when the window could not be created.
+    bool Show() const {
+        if (!form_) {
+            ADD_FAILURE() << "no window: " << testing::PrintToString(testsupport::Boxes().Shown());
+            return false;
+        }
+        return testsupport::ShowActive(*form_);
+    }
+
+    forms::TDBEdit* Box(int index) const {
+        forms::TDBEdit* boxes[] = {form_->DBEdit1, form_->DBEdit2, form_->DBEdit3};
+        return boxes[index];
+    }
+    // The texts of the name label and the three boxes: "张三|80|90|70".
+    std::string Shown() const {
+        return form_->DBText1->Caption() + "|" + Box(0)->Text() + "|" + Box(1)->Text() + "|" +
+               Box(2)->Text();
+    }
+    db::TDataSetState State() const { return form_->ADOTable1->State(); }
+    bool Editing() const {
+        return State() == db::TDataSetState::dsEdit || State() == db::TDataSetState::dsInsert;
+    }
+
+    // Clicks into the box (the one left writes its text, as a click elsewhere makes it).
+    void Click(int index) const { Box(index)->SetFocus(); }
+    // Clicks into the box, selects its whole text and types `text` over it.
+    void Retype(int index, const std::string& text) const {
+        Click(index);
+        Box(index)->SelectAll();
+        testsupport::TypeText(Box(index)->Widget(), text);
+    }
+    // Clicks into the box, selects its whole text and deletes it.
+    void Empty(int index) const {
+        Click(index);
+        Box(index)->SelectAll();
+        testsupport::PressKey(Box(index)->Widget(), Qt::Key_Backspace);
+    }
+    // A key on whatever has the focus.
+    void Key(Qt::Key key) const {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        testsupport::PressKey(target, key);
+    }
+    void Tab() const { Key(Qt::Key_Tab); }
+
+    // The box holding the focus: 0..2, or -1 when none of them.
+    int FocusedBox() const {
+        for (int i = 0; i < 3; ++i) {
+            if (QApplication::focusWidget() == Box(i)->Widget()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // The box's whole text is selected.
+    bool AllSelected(int index) const {
+        const forms::TDBEdit* box = Box(index);
+        return !box->Text().empty() && box->SelText() == box->Text();
+    }
+
+    QAbstractButton* Button(forms::TNavigateBtn button) const {
+        return form_->DBNavigator1->Button(button);
+    }
+    // A click on the navigator's button, with the mouse.
+    void Press(forms::TNavigateBtn button) const {
+        QAbstractButton* widget = Button(button);
+        testsupport::ClickAt(widget, widget->rect().center());
+    }
+    // The names of the enabled buttons, in the bar's order.
+    std::vector<std::string> EnabledButtons() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < forms::kNavigateBtnCount; ++i) {
+            if (Button(static_cast<forms::TNavigateBtn>(i))->isEnabled()) {
+                names.push_back(kButtonNames[i]);
+            }
+        }
+        return names;
+    }
+
+private:
+    Form* form_;
+};
+
+// The test of a score program: the sample database copied into a fresh current folder, beeps
+// counted, the boxes recorded (by the test main), and the window gone before the folder goes.
+class ScoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::make_unique<testsupport::ScopedTempDir>(DBSUITE_SAMPLE_DIR,
+                                                               std::vector<std::string>{kDatabase});
+        forms::SetBeepObserver([this] { ++beeps_; });
+    }
+    void TearDown() override {
+        forms::Application().DestroyForms();
+        forms::SetBeepObserver({});
+        folder_.reset();
+    }
+
+    // The texts of the boxes shown so far.
+    static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
+    // The boxes shown so far are exactly error boxes of these messages (each with its closing
+    // full stop, the program's title, the error icon and OK), in this order.
+    static void ExpectErrors(const std::vector<std::string>& messages) {
+        const auto& shown = testsupport::Boxes().Shown();
+        ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
+            EXPECT_EQ(shown[i].text, want.text);
+            EXPECT_EQ(shown[i].title, want.title);
+            EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
+            EXPECT_EQ(shown[i].buttons, want.buttons);
+        }
+    }
+
+    int beeps_ = 0;
+
+private:
+    std::unique_ptr<testsupport::ScopedTempDir> folder_;
+};
+
+}  // namespace scoretest

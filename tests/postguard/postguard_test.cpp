@@ -1,0 +1,339 @@
+// postguard as its user sees it: the real window from its real definition, keys typed into the
+// real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
+// score table read back with SQLite itself after each save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "tests/entryguard/score_window.h"
+
+namespace {
+
+using forms::TNavigateBtn;
+using scoretest::StoredCount;
+using scoretest::StoredScores;
+using Window = scoretest::ScoreWindow<TForm1>;
+
+class Postguard : public scoretest::ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        forms::Application().SetExeName("postguard");
+    }
+};
+
+TEST_F(Postguard, StartsOnTheFirstRecordInBrowseMode) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.form().Caption(), "postguard");
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_EQ(w.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(w.EnabledButtons(),
+              (std::vector<std::string>{"next", "last", "insert", "delete", "edit", "refresh"}));
+    ExpectErrors({});
+}
+
+// 150 is taken into the record as the focus leaves; the save refuses it, puts the stored score
+// back, gives its box the focus and keeps the record in editing; the next save goes through.
+TEST_F(Postguard, ABadScoreIsTakenInAndRefusedBySaving) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "150");
+    w.Tab();
+    ExpectErrors({});
+    EXPECT_EQ(w.form().ADOTable1DSDesigner2->AsInteger(), 150);
+    EXPECT_EQ(w.Box(0)->Text(), "150");
+    EXPECT_EQ(w.FocusedBox(), 1);
+
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.Box(0)->Text(), "80");
+    EXPECT_EQ(w.form().ADOTable1DSDesigner2->AsInteger(), 80);
+    EXPECT_EQ(w.FocusedBox(), 0);
+    EXPECT_EQ(w.State(), db::TDataSetState::dsEdit);
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+// A bad score typed into the focused box, saved without leaving it, is written by the save first.
+TEST_F(Postguard, TheSaveWritesTheFocusedBoxFirst) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(2, "-3");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"数学分数超过范围"});
+    EXPECT_EQ(w.Box(2)->Text(), "70");
+    EXPECT_FALSE(w.Box(2)->Modified());
+    EXPECT_EQ(w.FocusedBox(), 2);
+    EXPECT_TRUE(w.Editing());
+}
+
+// Only the first bad score is put back at each save: 英语 first, then 数学, then the save.
+TEST_F(Postguard, BadScoresAreCaughtOneSaveAtATime) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "66");
+    w.Retype(1, "101");
+    w.Retype(2, "-1");
+    w.Tab();
+    ExpectErrors({});
+
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"英语分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|66|90|-1");
+    EXPECT_EQ(w.FocusedBox(), 1);
+
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"英语分数超过范围", "数学分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|66|90|70");
+    EXPECT_EQ(w.FocusedBox(), 2);
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"英语分数超过范围", "数学分数超过范围"});
+    EXPECT_FALSE(w.Editing());
+    EXPECT_EQ(StoredScores("张三"), "66|90|70");
+}
+
+struct Saved {
+    int box;
+    const char* typed;
+    const char* stored;  // 张三's scores as saved
+};
+
+void PrintTo(const Saved& saved, std::ostream* out) {
+    *out << "box " << saved.box << " \"" << saved.typed << "\"";
+}
+
+class PostguardGoodScore : public Postguard, public testing::WithParamInterface<Saved> {};
+
+// The ends of the range and an emptied score pass the check (empty reads as 0).
+TEST_P(PostguardGoodScore, IsSaved) {
+    const Saved saved = GetParam();
+    Window w;
+    ASSERT_TRUE(w.Show());
+    if (*saved.typed) {
+        w.Retype(saved.box, saved.typed);
+    } else {
+        w.Empty(saved.box);
+    }
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({});
+    EXPECT_FALSE(w.Editing());
+    EXPECT_EQ(StoredScores("张三"), saved.stored);
+    EXPECT_EQ(w.Box(saved.box)->Text(), saved.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, PostguardGoodScore,
+                         testing::Values(Saved{0, "0", "0|90|70"}, Saved{1, "100", "80|100|70"},
+                                         Saved{2, "", "80|90|NULL"}, Saved{0, "", "NULL|90|70"}));
+
+TEST_F(Postguard, NextWithABadScoreShowsTheMessageAndStays) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "150");
+    w.Tab();
+    w.Press(TNavigateBtn::nbNext);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_EQ(w.FocusedBox(), 0);
+    EXPECT_TRUE(w.Editing());
+    // The score put back is good: the next move saves the record and goes on.
+    w.Press(TNavigateBtn::nbNext);
+    ExpectErrors({"语文分数超过范围"});
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+// A new record has no old values: the bad score cannot be put back, the conversion of the empty
+// old value fails, the 101 stays in its box and the focus stays where it was.
+TEST_F(Postguard, ANewRecordWithABadScoreCannotBeSavedUntilCorrected) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Press(TNavigateBtn::nbInsert);
+    EXPECT_EQ(w.Shown(), "|||");
+    EXPECT_EQ(w.State(), db::TDataSetState::dsInsert);
+    w.Retype(0, "101");
+    w.Tab();
+    ASSERT_EQ(w.FocusedBox(), 1);
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"Invalid variant type conversion"});
+    EXPECT_EQ(w.Box(0)->Text(), "101");
+    EXPECT_EQ(w.form().ADOTable1DSDesigner2->AsInteger(), 101);
+    EXPECT_EQ(w.FocusedBox(), 1);
+    EXPECT_EQ(w.State(), db::TDataSetState::dsInsert);
+    EXPECT_EQ(StoredCount(), 24);
+
+    w.Retype(0, "99");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"Invalid variant type conversion"});
+    EXPECT_FALSE(w.Editing());
+    EXPECT_EQ(StoredCount(), 25);
+    EXPECT_EQ(scoretest::Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 IS NULL"),
+              (std::vector<std::string>{"99|NULL|NULL"}));
+}
+
+// 刘洋 has no stored 英语 score: a bad one fails the same way as in a new record.
+TEST_F(Postguard, ABadScoreWhoseStoredValueIsEmptyCannotBePutBack) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    for (int i = 0; i < 5; ++i) {
+        w.Press(TNavigateBtn::nbNext);
+    }
+    ASSERT_EQ(w.Shown(), "刘洋|72||85");
+    w.Retype(1, "150");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"Invalid variant type conversion"});
+    EXPECT_EQ(w.Box(1)->Text(), "150");
+    EXPECT_EQ(w.FocusedBox(), 1);
+    EXPECT_TRUE(w.Editing());
+    EXPECT_EQ(StoredScores("刘洋"), "72|NULL|85");
+}
+
+// A stored score already out of range blocks every save of its record, whatever else changed:
+// putting it back keeps the same value. Moving without a change checks nothing.
+TEST_F(Postguard, AStoredBadScoreBlocksSavingUntilCorrected) {
+    scoretest::Exec("UPDATE 成绩单 SET 数学 = 120 WHERE 姓名 = '张三'");
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Press(TNavigateBtn::nbNext);
+    w.Press(TNavigateBtn::nbPrior);
+    ExpectErrors({});
+    EXPECT_EQ(w.Shown(), "张三|80|90|120");
+
+    w.Retype(1, "95");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"数学分数超过范围"});
+    EXPECT_EQ(w.Shown(), "张三|80|95|120");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"数学分数超过范围", "数学分数超过范围"});
+    EXPECT_EQ(w.FocusedBox(), 2);
+    EXPECT_EQ(StoredScores("张三"), "80|90|120");
+
+    w.Retype(2, "100");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"数学分数超过范围", "数学分数超过范围"});
+    EXPECT_EQ(StoredScores("张三"), "80|95|100");
+}
+
+TEST_F(Postguard, CancelDropsEveryChangeWithoutAnyCheck) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "150");
+    w.Retype(1, "-7");
+    w.Retype(2, "60");
+    w.Press(TNavigateBtn::nbCancel);
+    ExpectErrors({});
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    EXPECT_FALSE(w.Editing());
+    EXPECT_FALSE(w.Box(2)->Modified());
+    w.Press(TNavigateBtn::nbNext);
+    ExpectErrors({});
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+}
+
+// The conversion still refuses what is no small whole number, as the focus leaves.
+TEST_F(Postguard, TheConversionRefusesOnLeaving) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    w.Retype(0, "-");
+    w.Tab();
+    ExpectErrors({"'-' is not a valid integer value for field '语文'"});
+    EXPECT_EQ(w.FocusedBox(), 0);
+    EXPECT_TRUE(w.AllSelected(0));
+    w.Retype(0, "40000");
+    w.Press(TNavigateBtn::nbPost);
+    ExpectErrors({"'-' is not a valid integer value for field '语文'",
+                  "40000 is not a valid value for field '语文'. The allowed range is -32768 to "
+                  "32767"});
+    EXPECT_EQ(w.Box(0)->Text(), "40000");
+    EXPECT_EQ(w.form().ADOTable1DSDesigner2->AsInteger(), 80);
+    EXPECT_TRUE(w.Editing());
+    EXPECT_EQ(beeps_, 0);
+    testsupport::TypeText(w.Box(0)->Widget(), "q");
+    EXPECT_EQ(beeps_, 1);
+}
+
+TEST_F(Postguard, DeleteAsksAndCancelKeepsTheRecord) {
+    Window w;
+    ASSERT_TRUE(w.Show());
+    testsupport::Boxes().Answer("Cancel");
+    w.Press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Delete record?"}));
+    EXPECT_EQ(testsupport::Boxes().Shown()[0].title, "Confirm");
+    EXPECT_EQ(StoredCount(), 24);
+    EXPECT_EQ(w.Shown(), "张三|80|90|70");
+    w.Press(TNavigateBtn::nbDelete);
+    EXPECT_EQ(StoredCount(), 23);
+    EXPECT_EQ(w.Shown(), "李四|61|75|88");
+}
+
+// A database that cannot be opened as the window expects: one error box, then a window whose
+// table is closed, with empty boxes that take no typing and every button disabled.
+struct Broken {
+    const char* name;
+    const char* schema;   // SQL making STUDENTS1.mdb anew; null: no file at all
+    const char* message;  // null: the provider's "Could not find file" message
+};
+
+void PrintTo(const Broken& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class PostguardBrokenDatabase : public Postguard, public testing::WithParamInterface<Broken> {};
+
+TEST_P(PostguardBrokenDatabase, OpensTheWindowWithTheTableClosed) {
+    const Broken broken = GetParam();
+    std::filesystem::remove(scoretest::kDatabase);
+    if (broken.schema) {
+        scoretest::Exec(broken.schema);
+    }
+    Window w;
+    ASSERT_TRUE(w.Show());
+    ASSERT_EQ(testsupport::Boxes().Shown().size(), 1u);
+    const std::string text = testsupport::Boxes().Shown()[0].text;
+    if (broken.message) {
+        ExpectErrors({broken.message});
+    } else {
+        EXPECT_EQ(text.rfind("Could not find file '", 0), 0u) << text;
+        EXPECT_NE(text.find("STUDENTS1.mdb"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(w.form().ADOTable1->Active());
+    EXPECT_EQ(w.Shown(), "|||");
+    EXPECT_TRUE(w.EnabledButtons().empty());
+    for (int i = 0; i < 3; ++i) {
+        w.Click(i);
+        testsupport::TypeText(w.Box(i)->Widget(), "5x");
+        testsupport::PressKey(w.Box(i)->Widget(), Qt::Key_Backspace);
+        EXPECT_EQ(w.Box(i)->Text(), "");
+    }
+    w.Press(TNavigateBtn::nbNext);
+    EXPECT_EQ(testsupport::Boxes().Shown().size(), 1u);
+    EXPECT_EQ(beeps_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostguardBrokenDatabase,
+    testing::Values(
+        Broken{"Missing", nullptr, nullptr},
+        Broken{"NoMathColumn",
+               "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT);"
+               "INSERT INTO 成绩单 VALUES ('张三', 80, 90);",
+               "ADOTable1: Field '数学' not found"},
+        Broken{
+            "ChineseAsText",
+            "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 TEXT(10), 英语 SMALLINT, 数学 SMALLINT);"
+            "INSERT INTO 成绩单 VALUES ('张三', '80', 90, 70);",
+            "ADOTable1: Type mismatch for field '语文', expecting: Smallint actual: WideString"}),
+    [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+}  // namespace
