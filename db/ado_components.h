@@ -199,6 +199,10 @@ public:
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
     void Notification(base::TComponent* component, base::Operation operation) override;
+    // True when the statement would change the database if it were run (an action statement).
+    // Connects first when needed; a connection or statement that fails counts as false, so that
+    // opening reports the fault as usual.
+    bool ChangesData();
     // The statement as sent: ":name" markers replaced by "?", names in order of appearance.
     static std::string ParseMarkers(const std::string& sql, std::vector<std::string>* names);
 

@@ -147,6 +147,14 @@ std::vector<provider::Param> TADOQuery::SourceParams() {
     return out;
 }
 
+bool TADOQuery::ChangesData() {
+    try {
+        return OpenConnection()->Session().ChangesData(Source());
+    } catch (const base::Exception&) {
+        return false;
+    }
+}
+
 void TADOQuery::BindMasterParams() {
     masterFields_.clear();
     TDataSet* master = masterLink_->DataSet();

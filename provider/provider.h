@@ -121,6 +121,10 @@ public:
     virtual std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid);
     // Deletes one row; fails, changing nothing, when it was changed or deleted since read.
     virtual void DeleteRow(const Rowset& rowset, const RowImage& row) = 0;
+    // True when running `sql` would change the database (an action statement). A text that does
+    // not compile counts as not changing anything: opening it reports its fault. Sessions that
+    // cannot tell (test doubles) keep this default, false.
+    virtual bool ChangesData(const std::string& sql);
 };
 
 // Opens a session from a connection string: checks the provider name, then opens the file that

@@ -89,6 +89,18 @@ public:
         return RunStatement(source, params);
     }
 
+    bool ChangesData(const std::string& sql) override {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK ||
+            raw == nullptr) {
+            sqlite3_finalize(raw);
+            return false;
+        }
+        const bool changes = sqlite3_stmt_readonly(raw) == 0;
+        sqlite3_finalize(raw);
+        return changes;
+    }
+
     void UpdateRow(const Rowset& rowset, const RowImage& row) override {
         RefuseIfReadOnly();
         TableInfo table = BaseTable(rowset);

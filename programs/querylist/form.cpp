@@ -1,7 +1,10 @@
 // The window of querylist; see form.h.
 #include "form.h"
 
+#include "forms/application.h"
 #include "forms/bind.h"
+
+const std::string TForm1::kConfirmChange = "这条语句会修改数据库。要执行吗？\n\n";
 
 TForm1::TForm1() : forms::TForm("TForm1") {
     ReadDefinition(":/querylist/form.json", [this] {
@@ -13,10 +16,21 @@ TForm1::TForm1() : forms::TForm("TForm1") {
 }
 
 void TForm1::ComboBox1Change(base::TComponent*) {
+    // 1.
     ADOQuery1->SetActive(false);
+    // 2.
     ADOQuery1->SQL().Clear();
+    // 3.
     const std::string statement = ComboBox1->Text();
+    // 4.
     ADOQuery1->SQL().Add(statement);
+    // Every change of the text runs it, so a statement that changes the database would be
+    // carried out at the keystroke that first makes it complete ("delete from 成绩单" before its
+    // where clause is typed). Such a statement runs only once the user has said so.
+    if (ADOQuery1->ChangesData() && !forms::MessageDlgConfirm(kConfirmChange + statement)) {
+        return;
+    }
+    // 5.
     ADOQuery1->SetActive(true);
 }
 

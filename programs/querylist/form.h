@@ -22,8 +22,12 @@ public:
     db::TDataSource* DataSource1 = nullptr;
 
     // Makes the combo box's text, exactly as it stands, the query's one line and runs it. A text
-    // the provider rejects leaves the query closed with that text as its statement.
+    // the provider rejects leaves the query closed with that text as its statement. A statement
+    // that would change the database asks for confirmation first ("Cancel" leaves it unrun).
     void ComboBox1Change(base::TComponent* sender);
+
+    // The question before a statement that changes the database; the statement follows it.
+    static const std::string kConfirmChange;
 
     std::any FindHandler(const std::string& name) const override;
 };

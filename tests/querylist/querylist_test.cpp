@@ -50,6 +50,10 @@ std::string AsSent(const std::string& text) {
     return text + "\r\n";
 }
 
+forms::BoxRequest ConfirmBox(const std::string& statement) {
+    return {"Confirm", TForm1::kConfirmChange + statement, forms::BoxIcon::Question, {"OK", "Cancel"}};
+}
+
 class QuerylistTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -211,10 +215,12 @@ TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
 // that nothing came back.
 TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
     OpenWindow();
-    programtest::PasteInto(Combo(), "update 成绩单 set 语文 = 99 where 姓名 = '张三'");
-    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
-                                   "ADOQuery1: CommandText does not return a result set")});
-    EXPECT_EQ(Boxes().Shown().front().text, "ADOQuery1: CommandText does not return a result set.");
+    const std::string update = "update 成绩单 set 语文 = 99 where 姓名 = '张三'";
+    programtest::PasteInto(Combo(), update);
+    ASSERT_EQ(Boxes().Shown().size(), 2u);
+    EXPECT_EQ(Boxes().Shown()[0], ConfirmBox(update));
+    EXPECT_EQ(Boxes().Shown()[1], ErrorBox("ADOQuery1: CommandText does not return a result set"));
+    EXPECT_EQ(Boxes().Shown()[1].text, "ADOQuery1: CommandText does not return a result set.");
     ExpectBlank("after the update");
     EXPECT_EQ(programtest::QueryRows(kStudents, "select 姓名, 语文 from 成绩单 where 语文 = 99"),
               (Rows{{"张三", "99"}}));
@@ -223,7 +229,28 @@ TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
     programtest::ClickItem(Combo(), 0);
     ExpectScores({kScores[4], kScores[2], kScores[1], kScores[3], {"张三", "99", "90", "70"}},
                  "sorted after the update");
-    EXPECT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown().size(), 2u);
+}
+
+// Typed key by key, a delete would be carried out as soon as "delete from 成绩单" stands, before
+// its where clause: every complete action statement asks first, and Cancel leaves the file alone.
+TEST_F(QuerylistTest, ATypedActionStatementRunsOnlyWhenConfirmed) {
+    OpenWindow();
+    const std::string typed = "delete from 成绩单 where 姓名 = '张三'";
+    programtest::DeleteAll(Combo());
+    Boxes().Clear();
+    Boxes().AnswerEvery("Confirm", "Cancel");
+    programtest::TypeInto(Combo(), typed);
+    size_t confirms = 0;
+    for (const auto& box : Boxes().Shown()) {
+        if (box.title == "Confirm") {
+            ++confirms;
+            EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+        }
+    }
+    EXPECT_GT(confirms, 0u);
+    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+    ExpectBlank("after cancelling");
 }
 
 TEST_F(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsIt) {

@@ -28,6 +28,11 @@ void BoxRecorder::Install() {
 void BoxRecorder::Clear() {
     shown_.clear();
     answers_.clear();
+    standing_.clear();
+}
+
+void BoxRecorder::AnswerEvery(const std::string& title, const std::string& buttonText) {
+    standing_.emplace_back(title, buttonText);
 }
 
 std::vector<std::string> BoxRecorder::Texts() const {
@@ -45,6 +50,12 @@ void BoxRecorder::Answer(const std::string& buttonText) {
 forms::BoxResult BoxRecorder::Record(const forms::BoxRequest& box) {
     shown_.push_back(box);
     if (answers_.empty()) {
+        for (const auto& [title, button] : standing_) {
+            if (title != box.title) continue;
+            for (size_t i = 0; i < box.buttons.size(); ++i) {
+                if (box.buttons[i] == button) return {static_cast<int>(i)};
+            }
+        }
         return {0};
     }
     std::string answer = answers_.front();

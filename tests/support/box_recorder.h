@@ -32,12 +32,16 @@ public:
     // The next box not yet answered is answered with the button of this text; a box without such
     // a button fails the test and is answered with its first button.
     void Answer(const std::string& buttonText);
+    // Until the next Clear, every box titled `title` with nothing queued for it is answered with
+    // the button of this text (e.g. every "Confirm" with "Cancel" while a statement is typed).
+    void AnswerEvery(const std::string& title, const std::string& buttonText);
 
 private:
     forms::BoxResult Record(const forms::BoxRequest& box);
 
     std::vector<forms::BoxRequest> shown_;
     std::deque<std::string> answers_;
+    std::vector<std::pair<std::string, std::string>> standing_;  // title, button
 };
 
 // The recorder the test main installs; it is cleared before every test.
