@@ -528,8 +528,12 @@ int TDataSet::MoveBy(int distance) {
 void TDataSet::MoveToBuffer(int buffer) {
     CheckActive();
     if (buffer == active_ || buffer < 0 || buffer >= BufferRecordCount()) return;
-    const Buffer target = window_[static_cast<size_t>(buffer)];
+    Buffer target = window_[static_cast<size_t>(buffer)];
+    const bool newRecordAbove = state_ == TDataSetState::dsInsert && active_ < buffer;
+    const std::int64_t countBefore = recordset_->RecordCount();
     CheckBrowseMode();
+    // A new record saved above the target now stands before it: the target moved down one.
+    if (newRecordAbove && recordset_->RecordCount() == countBefore + 1) ++target.pos;
     for (int i = 0; i < BufferRecordCount(); ++i) {
         const Buffer& b = window_[static_cast<size_t>(i)];
         if (b.pos == target.pos && !b.isNew) {
@@ -537,6 +541,9 @@ void TDataSet::MoveToBuffer(int buffer) {
             return;
         }
     }
+    if (BeforeScroll) BeforeScroll(*this);
+    Resync(target.pos, buffer);
+    if (AfterScroll) AfterScroll(*this);
 }
 
 std::int64_t TDataSet::RecordCount() const {
