@@ -1,6 +1,8 @@
 // SQLite's failures as the provider reports them (table in sqlite_errors.h).
 #include "provider/sqlite_errors.h"
 
+#include <cerrno>
+
 #include "base/exceptions.h"
 #include "provider/database_file.h"
 
@@ -40,6 +42,12 @@ void ThrowSqliteError(sqlite3* db, int resultCode, const std::string& fileName,
     int code = db ? sqlite3_extended_errcode(db) : resultCode;
     if ((code & 0xff) == SQLITE_OK) {
         code = resultCode;
+    }
+    // A write that ran out of room (no space, a quota, a file-size limit) reaches SQLite as an
+    // I/O error; the user is told what it is.
+    if ((code & 0xff) == SQLITE_IOERR && db) {
+        const int system = sqlite3_system_errno(db);
+        if (system == ENOSPC || system == EDQUOT || system == EFBIG) code = SQLITE_FULL;
     }
     throw base::EProviderError(ProviderErrorText(code, message, fileName, table));
 }

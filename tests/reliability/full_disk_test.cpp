@@ -96,7 +96,10 @@ TEST_P(FullDiskSave, FailsClearlyAndKeepsTheRecordInEditing) {
         options.fileSizeLimit = static_cast<rlim_t>(
             *c.capOfFileSize * static_cast<double>(std::filesystem::file_size(kScoresFile)));
     }
-    const std::string message = c.pageCap ? kFull : kCannotWrite;
+    // A page cap, and a file-size limit met by the journal, are a full disk to the user. A limit
+    // met while the database file itself grows reaches SQLite as a plain write error once the
+    // failed statement has been rolled back, and is reported as such.
+    const std::string message = (c.pageCap || !c.journalFits) ? kFull : kCannotWrite;
     std::vector<Step> steps = c.journalFits ? GrowthRefused(message) : NothingSaved(message);
     if (c.pageCap) {
         // SQLite keeps the cap at no less than the pages the file has, and says what it is.

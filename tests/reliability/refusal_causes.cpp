@@ -50,7 +50,7 @@ Cause ChangedByAnotherProgram(const std::string& file, const std::string& table,
 }
 
 Cause DiskFull(const std::string& file) {
-    return {"DiskFull", "The file '" + file + "' could not be read or written (disk I/O error)",
+    return {"DiskFull", "The disk is full: the database '" + file + "' could not be changed",
             []() -> std::shared_ptr<void> { return std::make_shared<FileSizeCap>(1024); }, true};
 }
 
