@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -38,6 +39,12 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (exeName_.empty() && argc > 0 && argv && argv[0]) {
         exeName_ = argv[0];
     }
+    // The desktop entry installed for the program is "dbsuite-<program>.desktop". Naming it lets
+    // the desktop show the entry's name and icon for the running window: a Wayland window carries
+    // it as its app id; an X11 window is matched by its WM_CLASS, the program's file name, which
+    // the entry's StartupWMClass repeats.
+    const std::string desktopFile = "dbsuite-" + ProgramStem(ExeName());
+    QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFile));
     RegisterClasses();
     base::SetExceptionHook([this](const base::Exception& e) { ShowException(e); });
 }

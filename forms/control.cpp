@@ -1,10 +1,16 @@
 // TControl and TWinControl; see control.h.
 #include "forms/control.h"
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "forms/application.h"
@@ -30,6 +36,23 @@ public:
 private:
     TControl& control_;
 };
+
+// The widget property that holds the role a control set with SetAccessibleRole.
+constexpr const char* kAccessibleRoleProperty = "dbsuiteAccessibleRole";
+
+// Qt asks the installed factories, for each class of an object from the most derived on, before
+// its own: a widget that carries a role gets a plain accessible of that role.
+QAccessibleInterface* AccessibleWithRole(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) {
+        return nullptr;
+    }
+    const QVariant role = widget->property(kAccessibleRoleProperty);
+    if (!role.isValid()) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
 
 }  // namespace detail
 
@@ -125,6 +148,39 @@ void TControl::SetFontProperty(const base::PropValue& object) {
 void TControl::TakeParentFont(const TFont& font) {
     font_ = font;
     ApplyLook();
+}
+
+void TControl::Loaded() {
+    base::TComponent::Loaded();
+    QWidget* widget = widget_;
+    const bool captioned = widget->isWindow() || qobject_cast<QAbstractButton*>(widget) ||
+                           qobject_cast<QLabel*>(widget);
+    if (captioned || Name().empty()) {
+        return;
+    }
+    std::vector<QWidget*> parts{widget, widget->focusProxy()};
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (accessible && accessible->role() == QAccessible::ComboBox) {
+        // On this desktop a combo box is named by the text it shows (Qt's rule here: its label
+        // comes by relation), so the name goes to its edit field, where there is one.
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        parts = {combo ? static_cast<QWidget*>(combo->lineEdit()) : nullptr};
+    }
+    const QString name = QString::fromStdString(Name());
+    for (QWidget* part : parts) {
+        if (part && part->accessibleName().isEmpty()) {
+            part->setAccessibleName(name);
+        }
+    }
+}
+
+void TControl::SetAccessibleRole(QAccessible::Role role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(detail::AccessibleWithRole);
+        return true;
+    }();
+    (void)installed;
+    widget_->setProperty(detail::kAccessibleRoleProperty, static_cast<int>(role));
 }
 
 void TControl::SetHint(std::string hint) {

@@ -10,6 +10,7 @@
 // RegisterClasses (registry.cpp).
 #pragma once
 
+#include <QAccessible>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -76,6 +77,13 @@ public:
     // Width, Height, Visible, Enabled, Font, ParentFont, Hint, Color.
     static void Register();
 
+    // Once loaded, a control that shows no caption of its own (an edit or list box, a grid, the
+    // navigator's bar) is named for assistive tools (AT-SPI) by its component name, "DBEdit1",
+    // and so is the part its focus goes to (the grid's table); a button, a label and the window
+    // are named by the caption they show, as Qt names them by itself, and a combo box by the text
+    // it shows, its edit field by the component name.
+    void Loaded() override;
+
 protected:
     // Takes ownership of `widget`; with a TWinControl owner the control is placed on it.
     TControl(base::TComponent* owner, QWidget* widget);
@@ -93,6 +101,10 @@ protected:
     virtual QPalette::ColorRole BackgroundRole() const { return QPalette::Window; }
     // Whether a set Color is painted behind a Window-role control (a transparent label: no).
     virtual bool FillsBackground() const { return true; }
+    // The role assistive tools report for the widget, for a control whose widget Qt would report
+    // as something else (a plain QWidget as a filler, a QFrame as a frame, that is a window).
+    // Call it from the constructor, before any tool asked for the widget.
+    void SetAccessibleRole(QAccessible::Role role);
 
 private:
     friend class TWinControl;

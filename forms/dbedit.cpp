@@ -1,7 +1,9 @@
 // TDBEdit; see dbedit.h.
 #include "forms/dbedit.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -171,6 +173,8 @@ bool TDBEdit::FilterEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
             return KeyPressed(static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            return InputMethodCommitted(static_cast<QInputMethodEvent*>(event));
         case QEvent::FocusIn:
             Entered();
             return false;
@@ -216,6 +220,31 @@ bool TDBEdit::KeyPressed(QKeyEvent* key) {
         Application().ShowException(e);
         return true;
     }
+}
+
+bool TDBEdit::InputMethodCommitted(QInputMethodEvent* input) {
+    const db::TField* field = link_->Field();
+    const QString committed = input->commitString();
+    if (!field || committed.isEmpty()) {
+        return false;
+    }
+    // The characters an input method commits pass the field's test as typed ones do: each one
+    // refused beeps and is dropped, the others go in.
+    QString kept;
+    for (char32_t c : committed.toUcs4()) {
+        if (field->IsValidChar(c)) {
+            kept += QString::fromUcs4(&c, 1);
+        } else {
+            ControlBeep();
+        }
+    }
+    if (kept == committed) {
+        return false;
+    }
+    QInputMethodEvent filtered(input->preeditString(), input->attributes());
+    filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+    QCoreApplication::sendEvent(Line(), &filtered);
+    return true;
 }
 
 void TDBEdit::Entered() {

@@ -30,6 +30,7 @@
 #include "forms/control.h"
 
 class QLineEdit;
+class QInputMethodEvent;
 class QKeyEvent;
 
 namespace db {
@@ -91,6 +92,7 @@ private:
     void TakeFocusRequest();
     // Input, in the order Qt delivers it.
     bool KeyPressed(QKeyEvent* key);
+    bool InputMethodCommitted(QInputMethodEvent* input);
     void Entered();
     bool Left();
     void TextEdited();

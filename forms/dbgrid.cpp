@@ -87,6 +87,9 @@ TDBGrid::TDBGrid(base::TComponent* owner)
     : TWinControl(owner, new QFrame), options_(DefaultGridOptions()) {
     QFrame* frame = Frame();
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The frame only groups the table and its scroll bar; as a QFrame, assistive tools would
+    // report it as a window frame.
+    SetAccessibleRole(QAccessible::Grouping);
 
     view_ = new QTableView(frame);
     view_->setFrameShape(QFrame::NoFrame);

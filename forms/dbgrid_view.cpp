@@ -53,7 +53,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Editable, though the grid edits by itself (the view's own edit triggers are off): Qt lets
+    // an input method serve an item view only while its current item is editable.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 void GridModel::SyncRows(int rows) {

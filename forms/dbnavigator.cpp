@@ -119,6 +119,8 @@ private:
 TDBNavigator::TDBNavigator(base::TComponent* owner)
     : TWinControl(owner, new QWidget), link_(std::make_unique<Link>(*this)) {
     Widget()->setFocusPolicy(Qt::NoFocus);
+    // A bar of buttons, as assistive tools name it; Qt gives a plain widget no role.
+    SetAccessibleRole(QAccessible::ToolBar);
     visible_.fill(true);
     for (int i = 0; i < kNavigateBtnCount; ++i) {
         const auto kind = static_cast<TNavigateBtn>(i);

@@ -33,6 +33,8 @@ TForm::TForm(std::string className)
     : TWinControl(nullptr, new QWidget), className_(RegisteredWindowClass(std::move(className))) {
     Widget()->setFocusPolicy(Qt::NoFocus);
     Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Assistive tools know a program's windows by this role; Qt gives a plain widget none.
+    SetAccessibleRole(QAccessible::Window);
     WatchEvents(Widget());
 }
 

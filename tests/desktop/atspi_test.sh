@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# atspi_test.sh PROGRAM DATABASES
+# Starts the program PROGRAM for real under a virtual X server, with Qt's accessibility on, in a
+# session of its own (a private D-Bus session bus and the AT-SPI bus), in a fresh folder holding
+# a copy of every .mdb file of DATABASES, and lets atspi_check.py (beside this file) read its
+# controls over AT-SPI. Every process started here is ended by its own id.
+set -uo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PROGRAM DATABASES" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+python=/usr/bin/python3  # Debian's, which has pyatspi
+
+# The private session: this script runs again inside dbus-run-session, which ends its bus when
+# the script ends.
+if [ -z "${DBSUITE_ATSPI_SESSION:-}" ]; then
+  for tool in dbus-run-session dbus-send Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
+      exit 1
+    fi
+  done
+  if [ ! -x "$bus_launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    echo "FAIL: at-spi2-core or python3-pyatspi is not installed (scripts/deps installs them)" >&2
+    exit 1
+  fi
+  DBSUITE_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+program=$(realpath "$1")
+databases=$2
+name=$(basename "$program")
+work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-atspi-XXXXXX")
+xvfb_pid=
+bus_pid=
+program_pid=
+stop() {  # stop PID: ends one process started here and waits for it
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+  fi
+}
+cleanup() {
+  stop "$program_pid"
+  stop "$bus_pid"
+  stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$databases"/*.mdb "$work"/ || { echo "FAIL: no databases in $databases" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/.display" 2>"$work/.xvfb.log" &
+xvfb_pid=$!
+display=
+for _ in $(seq 100); do
+  display=$(tr -dc '0-9' <"$work/.display" 2>/dev/null)
+  [ -n "$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  cat "$work/.xvfb.log" >&2
+  echo "FAIL: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=:$display
+
+# The AT-SPI bus, ready once it owns its name on the session bus.
+"$bus_launcher" --launch-immediately >"$work/.bus.log" 2>&1 &
+bus_pid=$!
+ready=
+for _ in $(seq 100); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+  then
+    ready=1
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  cat "$work/.bus.log" >&2
+  echo "FAIL: the AT-SPI bus did not start" >&2
+  exit 1
+fi
+
+(cd "$work" && QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+   exec "$program" >"$work/.program.log" 2>&1) &
+program_pid=$!
+
+"$python" "$here/atspi_check.py" "$name" "$program_pid" "$DISPLAY"
+status=$?
+if [ $status -ne 0 ]; then
+  cat "$work/.program.log" >&2
+fi
+exit $status
