@@ -17,41 +17,14 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `sql` on `file` in the current folder, creating the file when missing.
-void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + file);
-    }
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error(message);
-    }
-}
-
-// The boxes shown so far are exactly error boxes with these texts, in this order.
-void ExpectErrorBoxes(const std::vector<std::string>& texts, const std::string& where) {
-    const auto& shown = testsupport::Boxes().Shown();
-    ASSERT_EQ(shown.size(), texts.size()) << where << ": " << testing::PrintToString(shown);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const forms::BoxRequest want = testsupport::ErrorBox(texts[i]);
-        EXPECT_EQ(shown[i].text, texts[i]) << where;
-        EXPECT_EQ(shown[i].title, want.title) << where;
-        EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error) << where;
-        EXPECT_EQ(shown[i].buttons, want.buttons) << where;
-    }
-}
+using testsupport::ExpectErrorBoxes;
+using testsupport::ListedLines;
 
 // The component's error as its box shows it.
 std::string Shown(const char* message) {
@@ -83,15 +56,15 @@ void Prepare(Fixture fixture) {
             fs::copy_file(fs::path(DBSUITE_SAMPLE_DIR) / "MOVE.mdb", "MOVE.mdb");
             break;
         case Fixture::NullField0:
-            Exec("MOVE.mdb",
+            testsupport::ExecSql("MOVE.mdb",
                  "CREATE TABLE movetest (名称 TEXT(10), 编号 INTEGER);"
                  "INSERT INTO movetest VALUES ('甲', 1), (NULL, 2), ('丙', 3);");
             break;
         case Fixture::EmptyTable:
-            Exec("MOVE.mdb", "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));");
+            testsupport::ExecSql("MOVE.mdb", "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));");
             break;
         case Fixture::NoTable:
-            Exec("MOVE.mdb", "CREATE TABLE other (编号 INTEGER);");
+            testsupport::ExecSql("MOVE.mdb", "CREATE TABLE other (编号 INTEGER);");
             break;
         case Fixture::NoDatabase:
             break;

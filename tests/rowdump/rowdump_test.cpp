@@ -16,68 +16,14 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `sql` on `file` in the current folder, creating the file when missing.
-void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + file);
-    }
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error(message);
-    }
-}
-
-// The lines the listing must show for `sql` on `file`: each row's values as SQLite writes them,
-// a null as the empty text, every value followed by a tab.
-std::vector<std::string> LinesOf(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw std::runtime_error(message);
-    }
-    std::vector<std::string> lines;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string line;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            if (const unsigned char* text = sqlite3_column_text(stmt, i)) {
-                line += reinterpret_cast<const char*>(text);
-            }
-            line += '\t';
-        }
-        lines.push_back(line);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return lines;
-}
-
-// The boxes shown so far are exactly error boxes with these texts, in this order.
-void ExpectErrorBoxes(const std::vector<std::string>& texts) {
-    const auto& shown = testsupport::Boxes().Shown();
-    ASSERT_EQ(shown.size(), texts.size()) << testing::PrintToString(shown);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const forms::BoxRequest want = testsupport::ErrorBox(texts[i]);
-        EXPECT_EQ(shown[i].text, texts[i]);
-        EXPECT_EQ(shown[i].title, want.title);
-        EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(shown[i].buttons, want.buttons);
-    }
-}
+using testsupport::ExpectErrorBoxes;
+using testsupport::ListedLines;
 
 int Tabs(const std::string& line) {
     return static_cast<int>(std::count(line.begin(), line.end(), '\t'));
@@ -105,7 +51,7 @@ protected:
 // The sample score table: the rows above 60, then the same rows again.
 TEST_F(RowdumpTest, TwoPressesListEveryRowTwice) {
     testsupport::ScopedTempDir dir(DBSUITE_SAMPLE_DIR, {"STUDENTS1.mdb"});
-    const std::vector<std::string> rows = LinesOf("STUDENTS1.mdb", kStatement);
+    const std::vector<std::string> rows = ListedLines("STUDENTS1.mdb", kStatement);
     ASSERT_GT(rows.size(), 1u);
     TForm1& form = Start();
     EXPECT_EQ(form.Caption(), "rowdump");
@@ -137,7 +83,7 @@ TEST_F(RowdumpTest, ATabShowsAsABlank) {
 // Nulls anywhere in a row, the first and last column included: every line keeps one tab a column.
 TEST_F(RowdumpTest, ANullKeepsItsTab) {
     testsupport::ScopedTempDir dir;
-    Exec("STUDENTS1.mdb",
+    testsupport::ExecSql("STUDENTS1.mdb",
          "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT,"
          " 备注 TEXT(20));"
          "INSERT INTO 成绩单 VALUES (NULL, 61, NULL, 70, NULL), ('李四', 90, 80, NULL, '好'),"
@@ -153,7 +99,7 @@ TEST_F(RowdumpTest, ANullKeepsItsTab) {
 
 TEST_F(RowdumpTest, AResultWithoutRowsAddsNoLine) {
     testsupport::ScopedTempDir dir;
-    Exec("STUDENTS1.mdb",
+    testsupport::ExecSql("STUDENTS1.mdb",
          "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
          "INSERT INTO 成绩单 VALUES ('王五', 60, 82, 93), ('黄丽', 45, 60, 52);");
     TForm1& form = Start();
@@ -185,7 +131,7 @@ TEST_F(RowdumpTest, DatabaseMissing) {
 
 TEST_F(RowdumpTest, TableMissing) {
     testsupport::ScopedTempDir dir;
-    Exec("STUDENTS1.mdb", "CREATE TABLE 通讯录 (姓名 TEXT(10));");
+    testsupport::ExecSql("STUDENTS1.mdb", "CREATE TABLE 通讯录 (姓名 TEXT(10));");
     TForm1& form = Start();
     EXPECT_TRUE(form.Visible());
     ExpectErrorBoxes({"no such table: 成绩单."});
@@ -203,7 +149,7 @@ TEST_F(RowdumpTest, SpaceOnTheFocusedButtonLists) {
     TForm1& form = Start();
     form.Button1->SetFocus();
     testsupport::PressKey(form.Button1->Widget(), Qt::Key_Space);
-    EXPECT_EQ(Items(form), LinesOf("STUDENTS1.mdb", kStatement));
+    EXPECT_EQ(Items(form), ListedLines("STUDENTS1.mdb", kStatement));
 }
 
 }  // namespace

@@ -16,68 +16,14 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `sql` on `file` in the current folder, creating the file when missing.
-void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + file);
-    }
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error(message);
-    }
-}
-
-// The lines the listing must show for `sql` on `file`: each row's values as SQLite writes them,
-// a null as the empty text, every value followed by a tab.
-std::vector<std::string> LinesOf(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw std::runtime_error(message);
-    }
-    std::vector<std::string> lines;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string line;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            if (const unsigned char* text = sqlite3_column_text(stmt, i)) {
-                line += reinterpret_cast<const char*>(text);
-            }
-            line += '\t';
-        }
-        lines.push_back(line);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return lines;
-}
-
-// The boxes shown so far are exactly error boxes with these texts, in this order.
-void ExpectErrorBoxes(const std::vector<std::string>& texts) {
-    const auto& shown = testsupport::Boxes().Shown();
-    ASSERT_EQ(shown.size(), texts.size()) << testing::PrintToString(shown);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const forms::BoxRequest want = testsupport::ErrorBox(texts[i]);
-        EXPECT_EQ(shown[i].text, texts[i]);
-        EXPECT_EQ(shown[i].title, want.title);
-        EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(shown[i].buttons, want.buttons);
-    }
-}
+using testsupport::ExpectErrorBoxes;
+using testsupport::ListedLines;
 
 int Tabs(const std::string& line) {
     return static_cast<int>(std::count(line.begin(), line.end(), '\t'));
@@ -88,7 +34,7 @@ const char* const kNoObject = "Variant does not reference an automation object."
 
 // A score table and a stored query over it, as the sample holds them, with `rows` inserted.
 void MakeStudents(const std::string& rows) {
-    Exec("STUDENTS1.mdb",
+    testsupport::ExecSql("STUDENTS1.mdb",
          "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
          "CREATE VIEW 语文大于60 AS select * from 成绩单 where 语文>60;" +
              rows);
@@ -113,7 +59,7 @@ protected:
 
 TEST_F(StoredQueryTest, TwoPressesListTheStoredQuerysRowsTwice) {
     testsupport::ScopedTempDir dir(DBSUITE_SAMPLE_DIR, {"STUDENTS1.mdb"});
-    const std::vector<std::string> rows = LinesOf("STUDENTS1.mdb", kStoredQuery);
+    const std::vector<std::string> rows = ListedLines("STUDENTS1.mdb", kStoredQuery);
     ASSERT_GT(rows.size(), 1u);
     TForm1& form = Start();
     EXPECT_EQ(form.Caption(), "storedquery");
@@ -159,7 +105,7 @@ TEST_F(StoredQueryTest, APressDoesNotRunTheQueryAgain) {
     testsupport::ScopedTempDir dir;
     MakeStudents("INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70);");
     TForm1& form = Start();
-    Exec("STUDENTS1.mdb", "INSERT INTO 成绩单 VALUES ('赵六', 95, 67, 72);");
+    testsupport::ExecSql("STUDENTS1.mdb", "INSERT INTO 成绩单 VALUES ('赵六', 95, 67, 72);");
     Press(form);
     EXPECT_EQ(Items(form), (std::vector<std::string>{"张三\t80\t90\t70\t"}));
 }
@@ -181,7 +127,7 @@ class StoredQueryStartFailure : public StoredQueryTest,
 TEST_P(StoredQueryStartFailure, EveryPressFindsNoObject) {
     testsupport::ScopedTempDir dir;
     if (GetParam().schema) {
-        Exec("STUDENTS1.mdb", GetParam().schema);
+        testsupport::ExecSql("STUDENTS1.mdb", GetParam().schema);
     }
     const std::string atStart = GetParam().message();
     TForm1& form = Start();
