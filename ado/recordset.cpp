@@ -46,8 +46,7 @@ bool Recordset::Open(std::shared_ptr<Connection> connection, const std::string& 
     cursor_ = cursor;
     lock_ = lock;
     rowset_ = std::move(result.rowset);
-    natural_.resize(rowset_->rows.Size());
-    std::iota(natural_.begin(), natural_.end(), 0u);
+    ResetNatural();
     RebuildView();
     pos_ = 0;
     return true;
@@ -57,9 +56,10 @@ void Recordset::Close() {
     rowset_.reset();
     connection_.reset();
     params_.clear();
-    natural_ = {};
+    ResetNatural();
     sorted_ = {};
     view_ = {};
+    viewOwn_ = false;
     sortedValid_ = false;
     // Column numbers mean nothing for the next source.
     sort_.clear();
@@ -79,8 +79,7 @@ void Recordset::Requery() {
         restriction_.clear();
     }
     rowset_ = std::move(result.rowset);
-    natural_.resize(rowset_->rows.Size());
-    std::iota(natural_.begin(), natural_.end(), 0u);
+    ResetNatural();
     sortedValid_ = false;
     RebuildView();
     pos_ = 0;
@@ -110,14 +109,16 @@ bool Recordset::CanModify() const {
     }
     const bool writableLock = lock_ == LockType::Optimistic || lock_ == LockType::Pessimistic ||
                               lock_ == LockType::BatchOptimistic;
-    return writableLock && !rowset_->baseTable.empty() && !connection_->Session().ReadOnly();
+    // A read-only file still lets the user edit: its save is refused by the provider, whose
+    // message names the file, and the record stays in editing with what was typed.
+    return writableLock && !rowset_->baseTable.empty();
 }
 
 // --- the view ---
 
 std::int64_t Recordset::RecordCount() const {
     RequireOpen();
-    return static_cast<std::int64_t>(view_.size());
+    return static_cast<std::int64_t>(ViewCount());
 }
 
 void Recordset::SetSort(std::vector<size_t> columns) {
@@ -144,32 +145,74 @@ void Recordset::SetRestriction(std::vector<Match> conditions) {
     pos_ = 0;
 }
 
-const std::vector<std::uint32_t>& Recordset::OrderedRows() {
-    if (sort_.empty()) {
-        return natural_;
+// --- the natural order, the sorted order and the view ---
+
+void Recordset::ResetNatural() {
+    natural_ = {};
+    naturalIdentity_ = true;
+}
+
+size_t Recordset::NaturalCount() const {
+    return naturalIdentity_ ? (rowset_ ? rowset_->rows.Size() : 0) : natural_.size();
+}
+
+std::uint32_t Recordset::NaturalAt(size_t i) const {
+    return naturalIdentity_ ? static_cast<std::uint32_t>(i) : natural_[i];
+}
+
+void Recordset::SpellOutNatural(size_t count) {
+    if (!naturalIdentity_) {
+        return;
     }
-    if (!sortedValid_) {
-        const detail::SortKeys keys(rowset_->rows, rowset_->columns, sort_);
-        sorted_ = natural_;
-        std::stable_sort(sorted_.begin(), sorted_.end(),
-                         [&keys](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
-        sortedValid_ = true;
+    natural_.resize(count);
+    std::iota(natural_.begin(), natural_.end(), 0u);
+    naturalIdentity_ = false;
+}
+
+void Recordset::EnsureOrder() {
+    if (sort_.empty() || sortedValid_) {
+        return;
     }
-    return sorted_;
+    const detail::SortKeys keys(rowset_->rows, rowset_->columns, sort_);
+    sorted_.resize(NaturalCount());
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+        sorted_[i] = NaturalAt(i);
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [&keys](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
+    sortedValid_ = true;
+}
+
+size_t Recordset::OrderCount() const {
+    return sort_.empty() ? NaturalCount() : sorted_.size();
+}
+
+std::uint32_t Recordset::OrderAt(size_t i) const {
+    return sort_.empty() ? NaturalAt(i) : sorted_[i];
+}
+
+size_t Recordset::ViewCount() const {
+    return viewOwn_ ? view_.size() : OrderCount();
+}
+
+std::uint32_t Recordset::ViewAt(size_t pos) const {
+    return viewOwn_ ? view_[pos] : OrderAt(pos);
 }
 
 void Recordset::RebuildView() {
-    const std::vector<std::uint32_t>& order = OrderedRows();
+    EnsureOrder();
     if (restriction_.empty()) {
-        view_ = order;
+        view_ = {};
+        viewOwn_ = false;
         return;
     }
+    view_.clear();
+    viewOwn_ = true;
     std::vector<detail::Criterion> criteria;
     criteria.reserve(restriction_.size());
     for (const Match& m : restriction_) {
         criteria.push_back(detail::MakeCriterion(m.column, rowset_->columns[m.column], m.value));
         if (criteria.back().kind == detail::Criterion::Kind::Never) {
-            view_.clear();
             return;
         }
     }
@@ -190,8 +233,8 @@ void Recordset::RebuildView() {
         leading.push_back(&criteria[i]);
     }
     const provider::RowStore& rows = rowset_->rows;
-    auto first = order.begin();
-    auto last = order.end();
+    size_t first = 0;
+    size_t last = OrderCount();
     if (!leading.empty()) {
         auto compare = [&](std::uint32_t row) {
             for (const detail::Criterion* c : leading) {
@@ -201,18 +244,30 @@ void Recordset::RebuildView() {
             }
             return 0;
         };
-        first = std::partition_point(first, last, [&](std::uint32_t r) { return compare(r) < 0; });
-        last = std::partition_point(first, last, [&](std::uint32_t r) { return compare(r) == 0; });
+        // The first order position in [lo, hi) whose row does not satisfy `before`.
+        auto partitionPoint = [&](size_t lo, size_t hi, auto before) {
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (before(OrderAt(mid))) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            return lo;
+        };
+        first = partitionPoint(first, last, [&](std::uint32_t r) { return compare(r) < 0; });
+        last = partitionPoint(first, last, [&](std::uint32_t r) { return compare(r) == 0; });
     }
 
-    view_.clear();
-    for (auto it = first; it != last; ++it) {
+    for (size_t i = first; i < last; ++i) {
+        const std::uint32_t row = OrderAt(i);
         bool match = true;
-        for (size_t i = 0; i < criteria.size() && match; ++i) {
-            match = used[i] || detail::CompareRow(rows, *it, criteria[i]) == 0;
+        for (size_t c = 0; c < criteria.size() && match; ++c) {
+            match = used[c] || detail::CompareRow(rows, row, criteria[c]) == 0;
         }
         if (match) {
-            view_.push_back(*it);
+            view_.push_back(row);
         }
     }
 }
@@ -227,7 +282,7 @@ base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
 
 void Recordset::SetPosition(std::int64_t pos) {
     RequireOpen();
-    const auto n = static_cast<std::int64_t>(view_.size());
+    const auto n = static_cast<std::int64_t>(ViewCount());
     if (pos < -1 || pos > n) {
         throw base::EOleError("Position " + std::to_string(pos) + " is out of range " +
                               RangeText(-1, n));
@@ -237,12 +292,13 @@ void Recordset::SetPosition(std::int64_t pos) {
 
 bool Recordset::Bof() const {
     RequireOpen();
-    return pos_ < 0 || view_.empty();
+    return pos_ < 0 || ViewCount() == 0;
 }
 
 bool Recordset::Eof() const {
     RequireOpen();
-    return pos_ >= static_cast<std::int64_t>(view_.size()) || view_.empty();
+    const auto n = static_cast<std::int64_t>(ViewCount());
+    return pos_ >= n || n == 0;
 }
 
 void Recordset::MoveFirst() {
@@ -252,7 +308,8 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveLast() {
     RequireOpen();
-    pos_ = view_.empty() ? 0 : static_cast<std::int64_t>(view_.size()) - 1;
+    const auto n = static_cast<std::int64_t>(ViewCount());
+    pos_ = n == 0 ? 0 : n - 1;
 }
 
 void Recordset::MoveNext() {
@@ -292,7 +349,7 @@ void Recordset::Move(std::int64_t count) {
     }
     // Here the view has rows, and pos_ is -1..n-1 when moving on, 0..n when moving back; a target
     // past either end stops there. Written so that no sum can overflow.
-    const auto n = static_cast<std::int64_t>(view_.size());
+    const auto n = static_cast<std::int64_t>(ViewCount());
     if (count > 0) {
         pos_ = count >= n - pos_ ? n : pos_ + count;
     } else {
@@ -334,7 +391,7 @@ void Recordset::UpdateRow(std::int64_t pos, const std::vector<base::Variant>& va
 std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Variant>& values,
                                   const std::vector<bool>& changed) {
     RequireWritable();
-    const auto n = static_cast<std::int64_t>(view_.size());
+    const auto n = static_cast<std::int64_t>(ViewCount());
     if (pos < 0 || pos > n) {
         throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
                               RangeText(0, n));
@@ -355,6 +412,18 @@ std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Vari
             stored.clear();
         }
     }
+    // In natural order the row goes before the row it was inserted before, or after the view's
+    // last row when appended; while the view is the natural order itself, that is the same
+    // position.
+    const size_t naturalCount = NaturalCount();
+    size_t natural = naturalCount;
+    if (sort_.empty() && restriction_.empty()) {
+        natural = static_cast<size_t>(pos);
+    } else if (pos < n) {
+        natural = NaturalIndexOf(ViewAt(static_cast<size_t>(pos)));
+    } else if (n > 0) {
+        natural = NaturalIndexOf(ViewAt(static_cast<size_t>(n - 1))) + 1;
+    }
     provider::RowStore& rows = rowset_->rows;
     const auto row = static_cast<std::uint32_t>(rows.AppendRow(rowid));
     for (size_t c = 0; c < values.size(); ++c) {
@@ -364,18 +433,17 @@ std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Vari
             rows.Set(row, c, values[c]);
         }
     }
-    // In natural order the row goes before the row it was inserted before, or after the view's
-    // last row when appended; while the view is natural_ itself, that is the same position.
-    size_t natural = natural_.size();
-    if (sort_.empty() && restriction_.empty()) {
-        natural = static_cast<size_t>(pos);
-    } else if (pos < n) {
-        natural = NaturalIndexOf(view_[static_cast<size_t>(pos)]);
-    } else if (n > 0) {
-        natural = NaturalIndexOf(view_.back()) + 1;
+    // A row appended at the end of the natural order keeps it the identity: it is the new last
+    // physical row.
+    if (!naturalIdentity_ || natural != naturalCount) {
+        SpellOutNatural(naturalCount);
+        natural_.insert(natural_.begin() + static_cast<std::ptrdiff_t>(natural), row);
     }
-    natural_.insert(natural_.begin() + static_cast<std::ptrdiff_t>(natural), row);
-    view_.insert(view_.begin() + pos, row);
+    if (viewOwn_) {
+        view_.insert(view_.begin() + pos, row);
+    } else if (!sort_.empty()) {
+        sorted_.insert(sorted_.begin() + pos, row);
+    }
     sortedValid_ = false;
     pos_ = pos;
     return pos;
@@ -386,10 +454,16 @@ void Recordset::DeleteRow(std::int64_t pos) {
     const std::uint32_t row = Physical(pos);
     connection_->Session().DeleteRow(*rowset_, ImageOf(row));
 
-    view_.erase(view_.begin() + pos);
-    natural_.erase(natural_.begin() + static_cast<std::ptrdiff_t>(NaturalIndexOf(row)));
-    if (sortedValid_) {
-        sorted_.erase(std::find(sorted_.begin(), sorted_.end(), row));
+    const size_t natural = NaturalIndexOf(row);
+    SpellOutNatural(NaturalCount());
+    natural_.erase(natural_.begin() + static_cast<std::ptrdiff_t>(natural));
+    if (viewOwn_) {
+        view_.erase(view_.begin() + pos);
+        if (sortedValid_) {
+            sorted_.erase(std::find(sorted_.begin(), sorted_.end(), row));
+        }
+    } else if (!sort_.empty()) {
+        sorted_.erase(sorted_.begin() + pos);  // the view itself, whether up to date or not
     }
     if (pos_ > pos) {
         --pos_;
@@ -445,7 +519,7 @@ void Recordset::CheckColumn(size_t column) const {
 
 std::uint32_t Recordset::Physical(std::int64_t pos) const {
     RequireOpen();
-    const auto n = static_cast<std::int64_t>(view_.size());
+    const auto n = static_cast<std::int64_t>(ViewCount());
     if (pos < 0 || pos >= n) {
         if (n == 0) {
             Fail(msg::kNoCurrentRecord);
@@ -453,7 +527,7 @@ std::uint32_t Recordset::Physical(std::int64_t pos) const {
         throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
                               RangeText(0, n - 1));
     }
-    return view_[static_cast<size_t>(pos)];
+    return ViewAt(static_cast<size_t>(pos));
 }
 
 provider::RowImage Recordset::ImageOf(std::uint32_t row) const {
@@ -468,6 +542,9 @@ provider::RowImage Recordset::ImageOf(std::uint32_t row) const {
 }
 
 size_t Recordset::NaturalIndexOf(std::uint32_t row) const {
+    if (naturalIdentity_) {
+        return row;
+    }
     const auto it = std::find(natural_.begin(), natural_.end(), row);
     assert(it != natural_.end());
     return static_cast<size_t>(it - natural_.begin());

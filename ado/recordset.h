@@ -23,12 +23,15 @@
 // Reading a value with no current row is an error. Errors are base::EOleError (texts in
 // ado/errors.h); the provider's own errors pass through as base::EProviderError.
 //
-// The view: natural_ holds the live physical rows in the order read (an inserted row placed where
-// it was inserted). sorted_ is natural_ stably sorted by sort_, built when first needed and again
-// after a write changed a sort column. view_ is natural_ or sorted_, narrowed by the restriction:
-// when the restriction fixes the leading sort columns, the matching run is found by binary search
-// and only the run is read; otherwise every row is tested. The order and matching rules are in
-// ado/row_order.h. Opening allocates per result, never per row.
+// The view: the natural order holds the live physical rows in the order read (an inserted row
+// placed where it was inserted). sorted_ is the natural order stably sorted by sort_, built when
+// first needed and again after a write changed a sort column. The view is the natural order or
+// sorted_, narrowed by the restriction: when the restriction fixes the leading sort columns, the
+// matching run is found by binary search and only the run is read; otherwise every row is tested.
+// The order and matching rules are in ado/row_order.h. Opening allocates per result, never per
+// row: while the natural order is every physical row in turn (nothing inserted before the end,
+// nothing deleted) it is not spelled out, and a view that is not restricted is its order itself,
+// not a copy; so a table opened without sort or restriction costs the cursor nothing per row.
 //
 // A written row keeps its place in the view until the sort or the restriction is set again or the
 // recordset is requeried, even when the write changed a value it was sorted or restricted by.
@@ -81,7 +84,8 @@ public:
     // Index of the column named `name` (regardless of ASCII case), or -1.
     int ColumnIndex(const std::string& name) const;
     // True when rows may be changed: an optimistic, pessimistic or batch optimistic lock, a result
-    // with a base table, an open connection and a file that is not read-only. False when closed.
+    // with a base table and an open connection. False when closed. A read-only file counts as
+    // changeable here: its writes are refused by the provider with a message naming the file.
     bool CanModify() const;
     CursorType Cursor() const { return cursor_; }
 
@@ -133,7 +137,19 @@ private:
     void CheckRow(const std::vector<base::Variant>& values, const std::vector<bool>& changed) const;
     void CheckColumn(size_t column) const;
     void RebuildView();
-    const std::vector<std::uint32_t>& OrderedRows();      // natural_, or sorted_ brought up to date
+    // The natural order: the identity (every physical row in turn) until an insert before the
+    // end or a delete spells it out into natural_.
+    void ResetNatural();
+    size_t NaturalCount() const;
+    std::uint32_t NaturalAt(size_t i) const;
+    void SpellOutNatural(size_t count);
+    // The order the view narrows: the natural order, or sorted_ (brought up to date first).
+    void EnsureOrder();
+    size_t OrderCount() const;
+    std::uint32_t OrderAt(size_t i) const;
+    // The view: view_ when restricted, else the order itself.
+    size_t ViewCount() const;
+    std::uint32_t ViewAt(size_t pos) const;
     std::uint32_t Physical(std::int64_t pos) const;       // checks the range
     provider::RowImage ImageOf(std::uint32_t row) const;  // rowid and original values
     size_t NaturalIndexOf(std::uint32_t row) const;
@@ -145,10 +161,12 @@ private:
     CursorType cursor_ = CursorType::ForwardOnly;
     LockType lock_ = LockType::ReadOnly;
     std::unique_ptr<provider::Rowset> rowset_;
-    std::vector<std::uint32_t> natural_;  // live physical rows in the order read (inserts placed)
-    std::vector<std::uint32_t> sorted_;   // natural_ sorted by sort_, when sort_ is set
-    bool sortedValid_ = false;            // sorted_ holds natural_ in sort_ order
-    std::vector<std::uint32_t> view_;     // what positions index
+    std::vector<std::uint32_t> natural_;  // the natural order, once spelled out
+    bool naturalIdentity_ = true;         // natural_ not spelled out: row i is physical row i
+    std::vector<std::uint32_t> sorted_;   // the natural order sorted by sort_, when sort_ is set
+    bool sortedValid_ = false;            // sorted_ holds the natural order in sort_ order
+    std::vector<std::uint32_t> view_;     // what positions index, while restricted (viewOwn_)
+    bool viewOwn_ = false;                // else positions index the order itself
     std::vector<size_t> sort_;
     std::vector<Match> restriction_;
     std::int64_t pos_ = -1;

@@ -1,103 +1,371 @@
-// Opening a large score table through the data set, beside a bare SQLite loop that reads the
-// same rows into memory, and the relative move over any count.
+// The data set's scenarios, each beside its reference in the same run (bench/README.md):
+//   open/*        a 成绩单 of a million records through TADODataSet, and a bare SQLite loop
+//                 that reads the same rows into memory; peak memory of both, and the payload
+//   move/*        MoveBy(2^31-1) then MoveBy(-2^31) on a thousand and on a million records
+//   filter/*      a filter that passes no record: one full pass through OnFilterRecord, and a
+//                 hand-written loop over the same in-memory rows
+//   post/*        one changed record posted, in a thousand and in a million records
+//   detail/*      the master-detail restriction after one master move, and a bare indexed query
+// Names are scenario/subject/records; scripts/bench pairs them up.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "bench_data.h"
+#include "bench/bench_data.h"
+#include "bench/peak_memory.h"
 #include "db/ado_components.h"
 
 namespace {
 
-// The reference: every row into a plain vector of structs.
+constexpr std::int64_t kThousand = 1000;
+constexpr std::int64_t kMillion = 1000000;
+
+// ---------------------------------------------------------------- open
+
+// The reference's rows: a plain struct a record, as a program written without the suite would
+// hold them.
 struct Score {
     std::string name;
-    std::int16_t a, b, c;
-    bool na, nb, nc;
+    std::int16_t scores[3] = {0, 0, 0};
+    bool nulls[3] = {false, false, false};
 };
 
-void BM_BareSqliteRead(benchmark::State& state) {
+// Reads every record of 成绩单 into `rows`; returns the payload: the bytes of the names and two
+// bytes a score.
+size_t BareRead(const std::string& file, std::vector<Score>& rows) {
+    sqlite3* db = nullptr;
+    bench::Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* st = nullptr;
+    bench::Check(sqlite3_prepare_v2(db, "SELECT * FROM 成绩单", -1, &st, nullptr), db, "prepare");
+    size_t payload = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Score s;
+        s.name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        for (int c = 0; c < 3; ++c) {
+            s.nulls[c] = sqlite3_column_type(st, c + 1) == SQLITE_NULL;
+            s.scores[c] = static_cast<std::int16_t>(sqlite3_column_int(st, c + 1));
+        }
+        payload += s.name.size() + 3 * sizeof(std::int16_t);
+        rows.push_back(std::move(s));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return payload;
+}
+
+// TADODataSet with its recordset in reach, for the reference that reads the same rows.
+class ScoresDataSet : public db::TADODataSet {
+public:
+    const ado::Recordset& Rows() { return Recordset(); }
+};
+
+std::unique_ptr<ScoresDataSet> OpenScoresDataSet(const std::string& file) {
+    auto ds = std::make_unique<ScoresDataSet>();
+    ds->SetName("ADODataSet1");
+    ds->SetConnectionString(bench::ConnectionString(file));
+    ds->SetCommandType(db::TCommandType::cmdTable);
+    ds->SetCommandText("成绩单");
+    ds->Open();
+    return ds;
+}
+
+std::unique_ptr<db::TADOTable> OpenScoresTable(const std::string& file) {
+    auto t = std::make_unique<db::TADOTable>();
+    t->SetName("ADOTable1");
+    t->SetConnectionString(bench::ConnectionString(file));
+    t->SetTableName("成绩单");
+    t->Open();
+    return t;
+}
+
+void BM_OpenBareSqlite(benchmark::State& state) {
     const std::string file = bench::ScoresFile(state.range(0));
     size_t payload = 0;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM 成绩单", -1, &st, nullptr);
         std::vector<Score> rows;
-        payload = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            Score s;
-            s.name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                          static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-            s.na = sqlite3_column_type(st, 1) == SQLITE_NULL;
-            s.nb = sqlite3_column_type(st, 2) == SQLITE_NULL;
-            s.nc = sqlite3_column_type(st, 3) == SQLITE_NULL;
-            s.a = static_cast<std::int16_t>(sqlite3_column_int(st, 1));
-            s.b = static_cast<std::int16_t>(sqlite3_column_int(st, 2));
-            s.c = static_cast<std::int16_t>(sqlite3_column_int(st, 3));
-            payload += s.name.size() + 3 * sizeof(std::int16_t);
-            rows.push_back(std::move(s));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        payload = BareRead(file, rows);
         benchmark::DoNotOptimize(rows.data());
-        state.counters["bytes_held"] = static_cast<double>(rows.capacity() * sizeof(Score));
     }
     state.counters["raw_payload"] = static_cast<double>(payload);
+    state.counters["peak_rss"] = bench::PeakRssBytes("open_bare", file);
 }
-BENCHMARK(BM_BareSqliteRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_DataSetOpen(benchmark::State& state) {
+void BM_OpenDataSet(benchmark::State& state) {
     const std::string file = bench::ScoresFile(state.range(0));
     for (auto _ : state) {
-        db::TADODataSet ds;
-        ds.SetName("ADODataSet1");
-        ds.SetConnectionString(bench::ConnectionString(file));
-        ds.SetCommandType(db::TCommandType::cmdTable);
-        ds.SetCommandText("成绩单");
-        ds.Open();
-        benchmark::DoNotOptimize(ds.RecordCount());
+        auto ds = OpenScoresDataSet(file);
+        benchmark::DoNotOptimize(ds->RecordCount());
     }
+    state.counters["peak_rss"] = bench::PeakRssBytes("open_dataset", file);
 }
-BENCHMARK(BM_DataSetOpen)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- moves
+
+ScoresDataSet& OpenScores(std::int64_t rows) {
+    static ScoresDataSet* opened[2] = {nullptr, nullptr};
+    ScoresDataSet*& slot = opened[rows == kMillion ? 1 : 0];
+    if (slot == nullptr) {
+        slot = OpenScoresDataSet(bench::ScoresFile(rows)).release();
+    }
+    return *slot;
+}
 
 void BM_MoveBy(benchmark::State& state) {
-    const std::string file = bench::ScoresFile(state.range(0));
-    db::TADODataSet ds;
-    ds.SetName("ADODataSet1");
-    ds.SetConnectionString(bench::ConnectionString(file));
-    ds.SetCommandType(db::TCommandType::cmdTable);
-    ds.SetCommandText("成绩单");
-    ds.Open();
+    db::TADODataSet& ds = OpenScores(state.range(0));
+    ds.First();
     for (auto _ : state) {
-        ds.MoveBy(INT_MAX);
-        ds.MoveBy(INT_MIN);
+        benchmark::DoNotOptimize(ds.MoveBy(INT_MAX));
+        benchmark::DoNotOptimize(ds.MoveBy(INT_MIN));
+    }
+    if (!ds.Bof() || ds.RecNo() != 1) {
+        state.SkipWithError("MoveBy(-2^31) did not come back to the first record");
     }
 }
-BENCHMARK(BM_MoveBy)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// A filter that passes no record: one full pass through OnFilterRecord.
-void BM_FilterFullPass(benchmark::State& state) {
-    const std::string file = bench::ScoresFile(state.range(0));
-    db::TADOTable t;
-    t.SetName("ADOTable1");
-    t.SetConnectionString(bench::ConnectionString(file));
-    t.SetTableName("成绩单");
-    t.Open();
-    db::TField* f = t.FieldByName("语文");
-    t.OnFilterRecord = [f](db::TDataSet&, bool& accept) { accept = f->AsInteger() > 1000; };
+// ---------------------------------------------------------------- filter
+
+// Switching the filter on reads twice, as the data set's rules say: the first record, then the
+// records that fill the window; with no record passing, each read is a full pass. Switching it off
+// again reads only the window. The reference makes the same two passes.
+constexpr int kFilterPasses = 2;
+
+void BM_FilterDataSet(benchmark::State& state) {
+    db::TADODataSet& ds = OpenScores(state.range(0));
+    db::TField* field = ds.FieldByName("语文");
+    std::int64_t tested = 0;
+    ds.OnFilterRecord = [field, &tested](db::TDataSet&, bool& accept) {
+        ++tested;
+        accept = field->AsInteger() > 1000;
+    };
     for (auto _ : state) {
-        t.SetFiltered(true);
-        t.SetFiltered(false);
+        ds.SetFiltered(true);
+        ds.SetFiltered(false);
+    }
+    ds.OnFilterRecord = nullptr;
+    if (tested != static_cast<std::int64_t>(state.iterations()) * kFilterPasses * state.range(0)) {
+        state.SkipWithError("the filter did not test every record twice");
     }
 }
-BENCHMARK(BM_FilterFullPass)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same comparison over the same in-memory rows (the data set's own recordset), read as a
+// program would read them without the data set: position by position, value by value.
+void BM_FilterHandLoop(benchmark::State& state) {
+    ScoresDataSet& ds = OpenScores(state.range(0));
+    const ado::Recordset& rs = ds.Rows();
+    const std::int64_t n = rs.RecordCount();
+    const size_t column = static_cast<size_t>(ds.FieldByName("语文")->ColumnIndex());
+    for (auto _ : state) {
+        std::int64_t passed = 0;
+        for (int pass = 0; pass < kFilterPasses; ++pass) {
+            for (std::int64_t p = 0; p < n; ++p) {
+                const base::Variant v = rs.ValueAt(p, column);
+                passed += (v.IsNull() ? 0 : v.AsInteger()) > 1000;
+            }
+        }
+        benchmark::DoNotOptimize(passed);
+    }
+}
+
+// ---------------------------------------------------------------- post
+
+void BM_PostOneRecord(benchmark::State& state) {
+    static db::TADOTable* tables[2] = {nullptr, nullptr};
+    db::TADOTable*& t = tables[state.range(0) == kMillion ? 1 : 0];
+    if (t == nullptr) {
+        t = OpenScoresTable(bench::ScoresCopy(state.range(0), "post")).release();
+        t->MoveBy(static_cast<int>(state.range(0) / 2));
+    }
+    db::TField* field = t->FieldByName("数学");
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        t->Edit();
+        field->SetAsInteger(v++ % 100);
+        t->Post();
+    }
+}
+
+// ---------------------------------------------------------------- master-detail
+
+constexpr int kDepartments = 1000;
+
+// keylink's components: the managers as master, the employees restricted to the master's
+// department through MasterSource, MasterFields and IndexFieldNames.
+struct Keylink {
+    db::TADOConnection connection;
+    db::TADOTable master;
+    db::TDataSource source;
+    db::TADOTable detail;
+
+    explicit Keylink(const std::string& file) {
+        connection.SetName("Connection1");
+        connection.SetConnectionString(bench::ConnectionString(file));
+        connection.SetLoginPrompt(false);
+        connection.Open();
+        master.SetName("ADOTable1");
+        master.SetConnection(&connection);
+        master.SetTableName("主管名单");
+        master.Open();
+        source.SetDataSet(&master);
+        detail.SetName("ADOTable2");
+        detail.SetConnection(&connection);
+        detail.SetTableName("员工名单");
+        detail.SetIndexFieldNames("部门代号");
+        detail.SetMasterFields("部门代码");
+        detail.SetMasterSource(&source);
+        detail.Open();
+    }
+};
+
+// The number of employees of department `code`, as SQLite counts them.
+std::int64_t CountEmployees(const std::string& file, const std::string& code) {
+    sqlite3* db = nullptr;
+    bench::Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* st = nullptr;
+    bench::Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM 员工名单 WHERE 部门代号 = ?", -1, &st,
+                                    nullptr),
+                 db, "prepare");
+    sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    const std::int64_t n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// One master move a step: to the next manager, and from the last back to the first, so that
+// every step is a real move that restricts the detail anew.
+void BM_DetailDataSet(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0));
+    static Keylink* keylink = nullptr;
+    if (keylink == nullptr) {
+        keylink = new Keylink(file);
+    }
+    db::TADOTable& master = keylink->master;
+    db::TADOTable& detail = keylink->detail;
+    master.First();
+    const std::string firstCode = master.FieldByName("部门代码")->AsString();
+    if (detail.RecordCount() != CountEmployees(file, firstCode)) {
+        state.SkipWithError("the detail does not hold the first department's employees");
+        return;
+    }
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        master.MoveBy(master.RecNo() == kDepartments ? 1 - kDepartments : 1);
+        shown += detail.RecordCount();
+    }
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
+struct Employee {
+    std::string name;
+    std::string department;
+    std::string title;
+};
+
+std::string Column(sqlite3_stmt* st, int i) {
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                       static_cast<size_t>(sqlite3_column_bytes(st, i)));
+}
+
+// The same department's employees through the index, with a statement prepared once and bound
+// to the next department's code a step, read into memory.
+void BM_DetailBareSqlite(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0));
+    sqlite3* db = nullptr;
+    bench::Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* st = nullptr;
+    bench::Check(sqlite3_prepare_v2(db,
+                                    "SELECT 姓名, 部门代号, 职称 FROM 员工名单 WHERE 部门代号 = ? "
+                                    "ORDER BY 部门代号",
+                                    -1, &st, nullptr),
+                 db, "prepare");
+    int department = 0;
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        department = (department + 1) % kDepartments;
+        const std::string code = bench::DepartmentCode(department);
+        sqlite3_bind_text(st, 1, code.c_str(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        std::vector<Employee> employees;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            employees.push_back({Column(st, 0), Column(st, 1), Column(st, 2)});
+        }
+        sqlite3_reset(st);
+        shown += static_cast<std::int64_t>(employees.size());
+        benchmark::DoNotOptimize(employees.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
+// The peak is the high-water mark, so it counts what the data set holds while open.
+void RegisterPeakWorks() {
+    bench::PeakWorks()["open_dataset"] = [](const std::string& file) {
+        auto ds = OpenScoresDataSet(file);
+        benchmark::DoNotOptimize(ds->RecordCount());
+    };
+    bench::PeakWorks()["open_bare"] = [](const std::string& file) {
+        std::vector<Score> rows;
+        BareRead(file, rows);
+        benchmark::DoNotOptimize(rows.data());
+    };
+}
+
+void RegisterBenchmarks() {
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("open/dataset/1000000", BM_OpenDataSet)
+        ->Arg(kMillion)
+        ->Iterations(2)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("open/bare_sqlite/1000000", BM_OpenBareSqlite)
+        ->Arg(kMillion)
+        ->Iterations(2)
+        ->Unit(kMillisecond);
+    for (std::int64_t rows : {kThousand, kMillion}) {
+        const std::string n = std::to_string(rows);
+        benchmark::RegisterBenchmark(("move/dataset/" + n).c_str(), BM_MoveBy)
+            ->Arg(rows)
+            ->Unit(kMicrosecond);
+        benchmark::RegisterBenchmark(("post/dataset/" + n).c_str(), BM_PostOneRecord)
+            ->Arg(rows)
+            ->Unit(kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("filter/dataset/1000000", BM_FilterDataSet)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("filter/hand_loop/1000000", BM_FilterHandLoop)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("detail/dataset/1000000", BM_DetailDataSet)
+        ->Arg(kMillion)
+        ->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("detail/bare_sqlite/1000000", BM_DetailBareSqlite)
+        ->Arg(kMillion)
+        ->Unit(kMicrosecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterPeakWorks();
+    if (bench::RunPeakChild(argc, argv)) {
+        return 0;
+    }
+    RegisterBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,9 @@
 #include "provider/result_reader.h"
 
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "provider/cell_codec.h"
 #include "provider/declared_type.h"
@@ -56,6 +58,40 @@ void LearnCell(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
     }
     store.SetReal(row, col, sqlite3_column_double(stmt, i));
 }
+
+// While a table is read front to back into memory, SQLite's page cache would only keep pages that
+// are never read again, up to its full size: the cache is held small for the read and set back to
+// what it was after it, also when the read fails. A statement's read keeps the cache, which its
+// sorting may use.
+class ScanCache {
+public:
+    ScanCache(sqlite3* db, bool scan) : db_(db) {
+        if (!scan) {
+            return;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA main.cache_size", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            saved_ = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        if (saved_) {
+            sqlite3_exec(db, "PRAGMA main.cache_size = -256", nullptr, nullptr, nullptr);
+        }
+    }
+    ~ScanCache() {
+        if (saved_) {
+            const std::string restore = "PRAGMA main.cache_size = " + std::to_string(*saved_);
+            sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
+        }
+    }
+    ScanCache(const ScanCache&) = delete;
+    ScanCache& operator=(const ScanCache&) = delete;
+
+private:
+    sqlite3* db_;
+    std::optional<std::int64_t> saved_;
+};
 
 }  // namespace
 
@@ -128,6 +164,7 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, sqlite3_stmt* stmt, const std::s
         kinds.push_back(column.type);
     }
     RowStore& rows = rowset->rows = RowStore(kinds);
+    const ScanCache cache(db, options.rowidFirst);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::int64_t rowid = options.rowidFirst ? sqlite3_column_int64(stmt, 0) : kNoRowid;

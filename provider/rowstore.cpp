@@ -1,23 +1,45 @@
 // RowStore: the rows of a result, column by column (design in rowstore.h).
 //
-// Each column keeps one vector of nulls and exactly one vector of values, chosen by its kind:
+// Each column keeps one bit a row for null and exactly one array of values, chosen by its kind:
 //
 //   kind                 values in   form
-//   SmallInt, Boolean    smalls      16 bits: the number; Boolean 0 or 1
-//   Integer              longs       32 bits
-//   Currency             ints        64 bits: the amount times 10000
+//   SmallInt, Integer    wholes      the number
+//   Currency             wholes      the amount times 10000
+//   Boolean              wholes      0 or 1
 //   Double, DateTime     reals       the number; DateTime in days
-//   Text, Memo           texts       offset << 24 | length of the bytes in arena_;
-//                                    length kLongLength: offset indexes longTexts
+//   Text, Memo           bytes       the texts back to back in row order, located as below
 //
-// so a cell costs its value's width plus one byte, and no cell owns a heap block. A null cell
-// keeps a zero value. Replacing a text appends the new bytes; the old ones stay unused in the
-// arena (results are read far more often than edited).
+// so no cell owns a heap block. A null cell keeps a zero value (a text: an empty span). A column
+// of whole numbers starts one byte a value and widens to 2, 4 or 8 bytes the first time a value
+// does not fit: its values are spread out in place, from the last down, so that widening a
+// million cells never holds them twice. Scores from 0 to 100 thus cost one byte each.
+//
+// Where a row's text lies. Rows form blocks of kBlockRows; blockBases holds where each block's
+// first row starts in `bytes`, starts[row] where the row starts counted from its block's base
+// (16 bits), and a row's text runs up to where the next row's starts (the last row's: to the end
+// of `bytes`), so no length is stored:
+//
+//   text of row r = bytes[start(r), start(r + 1)),  start(r) = blockBases[r / 32] + starts[r]
+//
+// This holds because only the last row's text is ever laid into `bytes` (the fill loop sets
+// each row's cells before it appends the next row), and because a text is laid there only when
+// the next row's start stays within 16 bits of the block's base, or the row closes its block.
+// Any other text (a text replaced in an earlier row, or one too long for its block) is held
+// aside, in a map by row, and the row is marked in `aside`, which exists only once one is: a
+// result that was never edited pays nothing for it. An edited row's old bytes stay unused in
+// `bytes` (results are read far more often than edited).
+//
+// Row ids: a table is read in row id order, and its row ids mostly go on by one, so they are kept
+// as runs (the first row of a run and its row id; a run of kNoRowid for a statement's rows). Once
+// the runs would cost more than a row id a row (a table with many gaps), they are spread out into
+// one a row.
 #include "provider/rowstore.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "base/exceptions.h"
@@ -26,21 +48,19 @@ namespace provider {
 
 namespace {
 
-constexpr std::uint64_t kLengthBits = 24;
-constexpr std::uint64_t kLongLength = (std::uint64_t{1} << kLengthBits) - 1;
-constexpr std::uint64_t kMaxOffset = (std::uint64_t{1} << (64 - kLengthBits)) - 1;
+constexpr size_t kBlockShift = 5;
+constexpr size_t kBlockRows = size_t{1} << kBlockShift;
+constexpr size_t kMaxStart = UINT16_MAX;  // the furthest a row may start from its block's base
 
-enum class Storage { Small, Long, Wide, Real, Text };
+enum class Storage { Whole, Real, Text };
 
 Storage StorageOf(ColumnType t) {
     switch (t) {
         case ColumnType::SmallInt:
         case ColumnType::Boolean:
-            return Storage::Small;
         case ColumnType::Integer:
-            return Storage::Long;
         case ColumnType::Currency:
-            return Storage::Wide;
+            return Storage::Whole;
         case ColumnType::Double:
         case ColumnType::DateTime:
             return Storage::Real;
@@ -52,8 +72,66 @@ Storage StorageOf(ColumnType t) {
 }
 
 bool IsWhole(ColumnType t) {
-    Storage s = StorageOf(t);
-    return s == Storage::Small || s == Storage::Long || s == Storage::Wide;
+    return StorageOf(t) == Storage::Whole;
+}
+
+// The fewest bytes of the widths 1, 2, 4 and 8 that hold v.
+unsigned WidthOf(std::int64_t v) {
+    if (v >= INT8_MIN && v <= INT8_MAX) {
+        return 1;
+    }
+    if (v >= INT16_MIN && v <= INT16_MAX) {
+        return 2;
+    }
+    return v >= INT32_MIN && v <= INT32_MAX ? 4 : 8;
+}
+
+std::int64_t LoadWhole(const std::uint8_t* values, unsigned width, size_t i) {
+    switch (width) {
+        case 1: {
+            std::int8_t v;
+            std::memcpy(&v, values + i, 1);
+            return v;
+        }
+        case 2: {
+            std::int16_t v;
+            std::memcpy(&v, values + 2 * i, 2);
+            return v;
+        }
+        case 4: {
+            std::int32_t v;
+            std::memcpy(&v, values + 4 * i, 4);
+            return v;
+        }
+        default: {
+            std::int64_t v;
+            std::memcpy(&v, values + 8 * i, 8);
+            return v;
+        }
+    }
+}
+
+// Stores v, which fits `width`.
+void StoreWhole(std::uint8_t* values, unsigned width, size_t i, std::int64_t v) {
+    switch (width) {
+        case 1: {
+            const auto n = static_cast<std::int8_t>(v);
+            std::memcpy(values + i, &n, 1);
+            break;
+        }
+        case 2: {
+            const auto n = static_cast<std::int16_t>(v);
+            std::memcpy(values + 2 * i, &n, 2);
+            break;
+        }
+        case 4: {
+            const auto n = static_cast<std::int32_t>(v);
+            std::memcpy(values + 4 * i, &n, 4);
+            break;
+        }
+        default:
+            std::memcpy(values + 8 * i, &v, 8);
+    }
 }
 
 [[noreturn]] void WrongKind(const char* what, ColumnType t) {
@@ -104,112 +182,161 @@ RowStore::RowStore(const std::vector<ColumnType>& types) {
     }
 }
 
+// --- row ids ---
+
+std::int64_t RowStore::RowidInRun(const RowidRun& run, size_t row) {
+    if (run.rowid == kNoRowid) {
+        return kNoRowid;
+    }
+    // Unsigned, so that a run that reaches the end of the range wraps rather than overflows; the
+    // run is only extended while the wrapped value is the row id appended.
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(run.rowid) + (row - run.first));
+}
+
+std::int64_t RowStore::Rowid(size_t row) const {
+    assert(row < size_);
+    if (rowidsPerRow_) {
+        return rowids_[row];
+    }
+    if (runs_.size() == 1) {
+        return RowidInRun(runs_.front(), row);
+    }
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
+                                  [](size_t r, const RowidRun& run) { return r < run.first; });
+    return RowidInRun(*(after - 1), row);
+}
+
+void RowStore::SpreadRowids() {
+    PodArray<std::int64_t> rowids;
+    rowids.Reserve(size_);
+    for (size_t row = 0; row < size_; ++row) {
+        rowids.PushBack(Rowid(row));
+    }
+    rowids_ = std::move(rowids);
+    runs_ = {};
+    rowidsPerRow_ = true;
+}
+
+void RowStore::SetRowid(size_t row, std::int64_t rowid) {
+    if (Rowid(row) == rowid) {
+        return;
+    }
+    if (!rowidsPerRow_) {
+        SpreadRowids();
+    }
+    rowids_[row] = rowid;
+}
+
+// --- values ---
+
 void RowStore::AppendZero(ColumnData& c) {
+    static constexpr std::uint8_t kZeros[8] = {};
     switch (StorageOf(c.type)) {
-        case Storage::Small:
-            c.smalls.push_back(0);
-            break;
-        case Storage::Long:
-            c.longs.push_back(0);
-            break;
-        case Storage::Wide:
-            c.ints.push_back(0);
+        case Storage::Whole:
+            c.wholes.Append(kZeros, c.width);
             break;
         case Storage::Real:
-            c.reals.push_back(0);
+            c.reals.PushBack(0);
             break;
         case Storage::Text:
-            c.texts.push_back(0);
+            OpenTextSlot(c, c.starts.Size());
             break;
     }
 }
 
 void RowStore::ReserveValues(ColumnData& c, size_t rows) {
     switch (StorageOf(c.type)) {
-        case Storage::Small:
-            c.smalls.reserve(rows);
-            break;
-        case Storage::Long:
-            c.longs.reserve(rows);
-            break;
-        case Storage::Wide:
-            c.ints.reserve(rows);
+        case Storage::Whole:
+            c.wholes.Reserve(rows * c.width);
             break;
         case Storage::Real:
-            c.reals.reserve(rows);
+            c.reals.Reserve(rows);
             break;
         case Storage::Text:
-            c.texts.reserve(rows);
+            c.starts.Reserve(rows);
+            c.blockBases.Reserve((rows + kBlockRows - 1) / kBlockRows);
             break;
     }
 }
 
 std::int64_t RowStore::WholeAt(const ColumnData& c, size_t row) {
-    switch (StorageOf(c.type)) {
-        case Storage::Small:
-            return c.smalls[row];
-        case Storage::Long:
-            return c.longs[row];
-        case Storage::Wide:
-            return c.ints[row];
-        default:
-            throw std::logic_error("RowStore: not a whole-number column");
+    if (!IsWhole(c.type)) {
+        throw std::logic_error("RowStore: not a whole-number column");
     }
+    return LoadWhole(c.wholes.Data(), c.width, row);
 }
 
 void RowStore::SetWholeAt(ColumnData& c, size_t row, std::int64_t v) {
-    switch (StorageOf(c.type)) {
-        case Storage::Small:
-            assert(v >= INT16_MIN && v <= INT16_MAX);
-            c.smalls[row] = static_cast<std::int16_t>(v);
-            break;
-        case Storage::Long:
-            assert(v >= INT32_MIN && v <= INT32_MAX);
-            c.longs[row] = static_cast<std::int32_t>(v);
-            break;
-        case Storage::Wide:
-            c.ints[row] = v;
-            break;
-        default:
-            throw std::logic_error("RowStore: not a whole-number column");
+    if (!IsWhole(c.type)) {
+        throw std::logic_error("RowStore: not a whole-number column");
     }
+    assert(c.type != ColumnType::SmallInt || (v >= INT16_MIN && v <= INT16_MAX));
+    assert(c.type != ColumnType::Integer || (v >= INT32_MIN && v <= INT32_MAX));
+    const unsigned width = WidthOf(v);
+    if (width > c.width) {
+        Widen(c, width);
+    }
+    StoreWhole(c.wholes.Data(), c.width, row, v);
+}
+
+void RowStore::Widen(ColumnData& c, unsigned width) {
+    const size_t n = c.wholes.Size() / c.width;
+    c.wholes.Resize(n * width, 0);
+    // From the last value down: value i moves to bytes at or beyond its own, which hold only
+    // values already moved.
+    for (size_t i = n; i-- > 0;) {
+        StoreWhole(c.wholes.Data(), width, i, LoadWhole(c.wholes.Data(), c.width, i));
+    }
+    c.width = width;
 }
 
 void RowStore::ClearValues(ColumnData& c) {
-    std::vector<std::int16_t>().swap(c.smalls);
-    std::vector<std::int32_t>().swap(c.longs);
-    std::vector<std::int64_t>().swap(c.ints);
-    std::vector<double>().swap(c.reals);
-    std::vector<std::uint64_t>().swap(c.texts);
-    std::vector<std::string>().swap(c.longTexts);
+    c.wholes.Release();
+    c.width = 1;
+    c.reals.Release();
+    c.bytes.Release();
+    c.starts.Release();
+    c.blockBases.Release();
+    c.aside.Release();
+    c.asideTexts = {};
 }
 
 void RowStore::Reserve(size_t rows) {
-    rowids_.reserve(rows);
+    if (rowidsPerRow_) {
+        rowids_.Reserve(rows);
+    }
     for (ColumnData& c : columns_) {
-        c.nulls.reserve(rows);
+        c.nulls.Reserve(rows);
         ReserveValues(c, rows);
     }
 }
 
 void RowStore::ShrinkToFit() {
-    rowids_.shrink_to_fit();
-    arena_.shrink_to_fit();
+    runs_.shrink_to_fit();
+    rowids_.ShrinkToFit();
     for (ColumnData& c : columns_) {
-        c.nulls.shrink_to_fit();
-        c.smalls.shrink_to_fit();
-        c.longs.shrink_to_fit();
-        c.ints.shrink_to_fit();
-        c.reals.shrink_to_fit();
-        c.texts.shrink_to_fit();
+        c.nulls.ShrinkToFit();
+        c.wholes.ShrinkToFit();
+        c.reals.ShrinkToFit();
+        c.bytes.ShrinkToFit();
+        c.starts.ShrinkToFit();
+        c.blockBases.ShrinkToFit();
+        c.aside.ShrinkToFit();
     }
 }
 
 size_t RowStore::AppendRow(std::int64_t rowid) {
-    size_t row = rowids_.size();
-    rowids_.push_back(rowid);
+    const size_t row = size_++;
+    if (rowidsPerRow_) {
+        rowids_.PushBack(rowid);
+    } else if (runs_.empty() || RowidInRun(runs_.back(), row) != rowid) {
+        runs_.push_back({row, rowid});
+        if (runs_.size() > 64 && runs_.size() * sizeof(RowidRun) > size_ * sizeof(std::int64_t)) {
+            SpreadRowids();
+        }
+    }
     for (ColumnData& c : columns_) {
-        c.nulls.push_back(1);
+        c.nulls.PushBack(true);
         AppendZero(c);
     }
     return row;
@@ -217,39 +344,87 @@ size_t RowStore::AppendRow(std::int64_t rowid) {
 
 RowStore::ColumnData& RowStore::Checked([[maybe_unused]] size_t row, size_t col) {
     assert(col < columns_.size());
-    assert(row < rowids_.size());
+    assert(row < size_);
     return columns_[col];
 }
 
-std::string_view RowStore::TextAt(const ColumnData& c, size_t row) const {
-    std::uint64_t packed = c.texts[row];
-    std::uint64_t length = packed & kLongLength;
-    std::uint64_t offset = packed >> kLengthBits;
-    if (length == kLongLength) {
-        return c.longTexts[offset];
+// --- texts ---
+
+void RowStore::OpenTextSlot(ColumnData& c, size_t row) {
+    assert(row == c.starts.Size());
+    const size_t end = c.bytes.Size();
+    if ((row & (kBlockRows - 1)) == 0) {
+        c.blockBases.PushBack(end);
     }
-    return std::string_view(arena_).substr(offset, length);
+    // The row before kept its text within reach of the base, or closed the block (LayText).
+    assert(end - c.blockBases[row >> kBlockShift] <= kMaxStart);
+    c.starts.PushBack(static_cast<std::uint16_t>(end - c.blockBases[row >> kBlockShift]));
+    if (c.aside.Size() != 0) {
+        c.aside.PushBack(false);
+    }
+}
+
+size_t RowStore::TextStart(const ColumnData& c, size_t row) {
+    return c.blockBases[row >> kBlockShift] + c.starts[row];
+}
+
+void RowStore::LayText(ColumnData& c, size_t row, std::string_view v) {
+    assert(row + 1 == c.starts.Size());
+    const size_t start = TextStart(c, row);
+    c.bytes.Truncate(start);
+    const bool closesBlock = (row & (kBlockRows - 1)) == kBlockRows - 1;
+    if (closesBlock || start + v.size() - c.blockBases[row >> kBlockShift] <= kMaxStart) {
+        c.bytes.Append(v.data(), v.size());
+        if (c.aside.Size() != 0 && c.aside.Test(row)) {
+            c.aside.Set(row, false);
+            c.asideTexts.erase(row);
+        }
+        return;
+    }
+    if (c.aside.Size() == 0) {
+        c.aside.Resize(c.starts.Size());
+    }
+    c.aside.Set(row, true);
+    c.asideTexts[row] = std::string(v);
 }
 
 void RowStore::StoreText(ColumnData& c, size_t row, std::string_view v) {
-    if (v.size() >= kLongLength) {
-        c.texts[row] = static_cast<std::uint64_t>(c.longTexts.size()) << kLengthBits | kLongLength;
-        c.longTexts.emplace_back(v);
+    if (row + 1 == c.starts.Size()) {
+        LayText(c, row, v);
         return;
     }
-    std::uint64_t offset = arena_.size();
-    if (offset > kMaxOffset) {
-        throw std::length_error("RowStore: more text than the store can address");
+    if (c.aside.Size() == 0) {
+        c.aside.Resize(c.starts.Size());
     }
-    arena_.append(v);
-    c.texts[row] = offset << kLengthBits | v.size();
+    c.aside.Set(row, true);
+    c.asideTexts[row] = std::string(v);
 }
+
+void RowStore::ClearText(ColumnData& c, size_t row) {
+    if (row + 1 == c.starts.Size()) {
+        LayText(c, row, {});
+    } else if (c.aside.Size() != 0 && c.aside.Test(row)) {
+        c.aside.Set(row, false);
+        c.asideTexts.erase(row);
+    }
+}
+
+std::string_view RowStore::TextAt(const ColumnData& c, size_t row) {
+    if (c.aside.Size() != 0 && c.aside.Test(row)) {
+        return c.asideTexts.find(row)->second;
+    }
+    const size_t start = TextStart(c, row);
+    const size_t end = row + 1 < c.starts.Size() ? TextStart(c, row + 1) : c.bytes.Size();
+    return std::string_view(c.bytes.Data() + start, end - start);
+}
+
+// --- reading and writing cells ---
 
 base::Variant RowStore::Get(size_t row, size_t col) const {
     assert(col < columns_.size());
-    assert(row < rowids_.size());
+    assert(row < size_);
     const ColumnData& c = columns_[col];
-    if (c.nulls[row] != 0) {
+    if (c.nulls.Test(row)) {
         return base::Variant::Null();
     }
     switch (c.type) {
@@ -257,13 +432,15 @@ base::Variant RowStore::Get(size_t row, size_t col) const {
         case ColumnType::Memo:
             return base::Variant(std::string(TextAt(c, row)));
         case ColumnType::SmallInt:
-            return base::Variant(c.smalls[row]);
+            return base::Variant(
+                static_cast<std::int16_t>(LoadWhole(c.wholes.Data(), c.width, row)));
         case ColumnType::Integer:
-            return base::Variant(c.longs[row]);
+            return base::Variant(
+                static_cast<std::int32_t>(LoadWhole(c.wholes.Data(), c.width, row)));
         case ColumnType::Boolean:
-            return base::Variant(c.smalls[row] != 0);
+            return base::Variant(LoadWhole(c.wholes.Data(), c.width, row) != 0);
         case ColumnType::Currency:
-            return base::Variant(base::Currency{c.ints[row]});
+            return base::Variant(base::Currency{LoadWhole(c.wholes.Data(), c.width, row)});
         case ColumnType::Double:
             return base::Variant(c.reals[row]);
         case ColumnType::DateTime:
@@ -277,13 +454,13 @@ void RowStore::Set(size_t row, size_t col, const base::Variant& value) {
     using base::VarType;
     VarType vt = value.Type();
     if (vt == VarType::Null || vt == VarType::Empty) {
-        c.nulls[row] = 1;
+        c.nulls.Set(row, true);
         switch (StorageOf(c.type)) {
             case Storage::Real:
                 c.reals[row] = 0;
                 break;
             case Storage::Text:
-                c.texts[row] = 0;
+                ClearText(c, row);
                 break;
             default:
                 SetWholeAt(c, row, 0);
@@ -368,7 +545,7 @@ void RowStore::SetInt(size_t row, size_t col, std::int64_t v) {
     } else {
         WrongKind("SetInt", c.type);
     }
-    c.nulls[row] = 0;
+    c.nulls.Set(row, false);
 }
 
 void RowStore::SetReal(size_t row, size_t col, double v) {
@@ -383,12 +560,12 @@ void RowStore::SetReal(size_t row, size_t col, double v) {
             SetWholeAt(c, row, RoundToWhole(v));
             break;
         case ColumnType::Currency:
-            c.ints[row] = ScaleCurrency(v);
+            SetWholeAt(c, row, ScaleCurrency(v));
             break;
         default:
             WrongKind("SetReal", c.type);
     }
-    c.nulls[row] = 0;
+    c.nulls.Set(row, false);
 }
 
 void RowStore::SetText(size_t row, size_t col, std::string_view v) {
@@ -397,7 +574,7 @@ void RowStore::SetText(size_t row, size_t col, std::string_view v) {
         WrongKind("SetText", c.type);
     }
     StoreText(c, row, v);
-    c.nulls[row] = 0;
+    c.nulls.Set(row, false);
 }
 
 void RowStore::ConvertColumn(size_t col, ColumnType to) {
@@ -410,7 +587,7 @@ void RowStore::ConvertColumn(size_t col, ColumnType to) {
         c.type = to;
         return;
     }
-    const size_t n = rowids_.size();
+    const size_t n = size_;
     auto number = [&](size_t r) {
         if (fromStorage == Storage::Real) {
             return c.reals[r];
@@ -419,9 +596,10 @@ void RowStore::ConvertColumn(size_t col, ColumnType to) {
         return from == ColumnType::Currency ? v / 10000.0 : v;
     };
     if (to == ColumnType::Double && fromStorage != Storage::Text) {
-        std::vector<double> reals(n);
+        PodArray<double> reals;
+        reals.Reserve(n);
         for (size_t r = 0; r < n; ++r) {
-            reals[r] = number(r);
+            reals.PushBack(number(r));
         }
         ClearValues(c);
         c.reals = std::move(reals);
@@ -431,7 +609,7 @@ void RowStore::ConvertColumn(size_t col, ColumnType to) {
     if (toStorage == Storage::Text && (IsWhole(from) || from == ColumnType::Double)) {
         std::vector<std::string> texts(n);
         for (size_t r = 0; r < n; ++r) {
-            if (c.nulls[r] == 0) {
+            if (!c.nulls.Test(r)) {
                 texts[r] = IsWhole(from) && from != ColumnType::Currency
                                ? std::to_string(WholeAt(c, r))
                                : FormatReal(number(r));
@@ -439,10 +617,11 @@ void RowStore::ConvertColumn(size_t col, ColumnType to) {
         }
         ClearValues(c);
         c.type = to;
-        c.texts.assign(n, 0);
+        // Laid out again in row order, each row the last while its text is laid.
         for (size_t r = 0; r < n; ++r) {
-            if (c.nulls[r] == 0) {
-                StoreText(c, r, texts[r]);
+            OpenTextSlot(c, r);
+            if (!c.nulls.Test(r)) {
+                LayText(c, r, texts[r]);
             }
         }
         return;
@@ -452,14 +631,16 @@ void RowStore::ConvertColumn(size_t col, ColumnType to) {
 }
 
 size_t RowStore::MemoryBytes() const {
-    size_t bytes = sizeof(*this) + rowids_.capacity() * sizeof(std::int64_t) + arena_.capacity();
+    size_t bytes = sizeof(*this) + runs_.capacity() * sizeof(RowidRun) +
+                   rowids_.Capacity() * sizeof(std::int64_t);
     for (const ColumnData& c : columns_) {
-        bytes +=
-            sizeof(ColumnData) + c.nulls.capacity() + c.smalls.capacity() * sizeof(std::int16_t) +
-            c.longs.capacity() * sizeof(std::int32_t) + c.ints.capacity() * sizeof(std::int64_t) +
-            c.reals.capacity() * sizeof(double) + c.texts.capacity() * sizeof(std::uint64_t);
-        for (const std::string& s : c.longTexts) {
-            bytes += sizeof(std::string) + s.capacity();
+        bytes += sizeof(ColumnData) + c.nulls.MemoryBytes() + c.wholes.Capacity() +
+                 c.reals.Capacity() * sizeof(double) + c.bytes.Capacity() +
+                 c.starts.Capacity() * sizeof(std::uint16_t) +
+                 c.blockBases.Capacity() * sizeof(std::uint64_t) + c.aside.MemoryBytes();
+        for (const auto& [row, text] : c.asideTexts) {
+            // A map node: the key, the text and two words of the table.
+            bytes += sizeof(row) + sizeof(text) + text.capacity() + 2 * sizeof(void*);
         }
     }
     return bytes;

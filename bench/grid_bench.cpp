@@ -1,0 +1,195 @@
+// The grid's scenarios on Qt's offscreen platform, on a thousand and on a million records (the two
+// must cost the same; scripts/bench pairs them up):
+//   grid_paint/*     a window with a TDBGrid and a TDataSource over an open TADOTable, created,
+//                    shown, and the events processed until the grid's cells have painted
+//   grid_ctrl_end/*  Ctrl+End pressed in the shown grid (a real key event), until the cells have
+//                    painted again; Ctrl+Home, untimed, brings it back for the next step
+// The table is opened beforehand: opening is the open scenario's (dataset_bench.cpp).
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/bench_data.h"
+#include "db/ado_components.h"
+#include "db/datasource.h"
+#include "forms/application.h"
+#include "forms/dbgrid.h"
+#include "forms/form.h"
+
+namespace {
+
+constexpr std::int64_t kThousand = 1000;
+constexpr std::int64_t kMillion = 1000000;
+
+// A window with a grid and a data source, read from a definition like a program's; the data
+// source is given its data set in code.
+class TGridWindow : public forms::TForm {
+public:
+    TGridWindow() : forms::TForm("TGridWindow") {
+        ReadDefinitionText(R"({"class": "TGridWindow", "name": "GridWindow",
+          "properties": {"Left": 130, "Top": 109, "Width": 350, "Height": 191,
+                         "Caption": "static"},
+          "components": [
+            {"name": "DBGrid1", "class": "TDBGrid",
+             "properties": {"Left": 16, "Top": 40, "Width": 320, "Height": 120,
+                            "DataSource": "DataSource1", "TabOrder": 0}},
+            {"name": "DataSource1", "class": "TDataSource", "properties": {}}
+          ]})",
+                           [this] {
+                               DBGrid1 = Field<forms::TDBGrid>("DBGrid1");
+                               DataSource1 = Field<db::TDataSource>("DataSource1");
+                           });
+    }
+
+    forms::TDBGrid* DBGrid1 = nullptr;
+    db::TDataSource* DataSource1 = nullptr;
+};
+
+// Counts the paint events that reach one widget (which may go before the counter does).
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* watched) : watched_(watched) {
+        watched->installEventFilter(this);
+    }
+    ~PaintCounter() override {
+        if (watched_) {
+            watched_->removeEventFilter(this);
+        }
+    }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::Paint) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> watched_;
+    int count_ = 0;
+};
+
+// Processes events until `counter` has seen a paint beyond `seen`; false if none came.
+bool ProcessUntilPainted(const PaintCounter& counter, int seen) {
+    for (int turn = 0; turn < 10000 && counter.Count() <= seen; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return counter.Count() > seen;
+}
+
+// The widget the rows are painted on: the viewport of the cell area, which is the grid's key
+// target while no editor is open.
+QWidget* Cells(forms::TDBGrid& grid) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(grid.KeyTarget());
+    return area != nullptr ? area->viewport() : grid.KeyTarget();
+}
+
+db::TADOTable& OpenScores(std::int64_t rows) {
+    static db::TADOTable* tables[2] = {nullptr, nullptr};
+    db::TADOTable*& t = tables[rows == kMillion ? 1 : 0];
+    if (t == nullptr) {
+        t = new db::TADOTable();
+        t->SetName("ADOTable1");
+        t->SetConnectionString(bench::ConnectionString(bench::ScoresFile(rows)));
+        t->SetTableName("成绩单");
+        t->Open();
+    }
+    return *t;
+}
+
+void BM_GridFirstPaint(benchmark::State& state) {
+    db::TADOTable& table = OpenScores(state.range(0));
+    table.First();
+    for (auto _ : state) {
+        forms::FormPtr<TGridWindow> window = forms::NewForm<TGridWindow>();
+        const PaintCounter painted(Cells(*window->DBGrid1));
+        window->DataSource1->SetDataSet(&table);
+        window->Show();
+        if (!ProcessUntilPainted(painted, 0) || window->DBGrid1->VisibleRowCount() == 0) {
+            state.SkipWithError("the grid did not paint its rows");
+            break;
+        }
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+void BM_GridCtrlEnd(benchmark::State& state) {
+    db::TADOTable& table = OpenScores(state.range(0));
+    table.First();
+    forms::FormPtr<TGridWindow> window = forms::NewForm<TGridWindow>();
+    window->DataSource1->SetDataSet(&table);
+    window->Show();
+    forms::TDBGrid& grid = *window->DBGrid1;
+    const PaintCounter painted(Cells(grid));
+    ProcessUntilPainted(painted, 0);
+    for (auto _ : state) {
+        const int seen = painted.Count();
+        SendKey(grid.KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+        if (!ProcessUntilPainted(painted, seen) || table.RecNo() != state.range(0)) {
+            state.SkipWithError("Ctrl+End did not reach and paint the last record");
+            break;
+        }
+        state.PauseTiming();
+        SendKey(grid.KeyTarget(), Qt::Key_Home, Qt::ControlModifier);
+        ProcessUntilPainted(painted, painted.Count());
+        state.ResumeTiming();
+    }
+    window.reset();
+    QCoreApplication::processEvents();
+}
+
+void RegisterBenchmarks() {
+    for (std::int64_t rows : {kThousand, kMillion}) {
+        const std::string n = std::to_string(rows);
+        benchmark::RegisterBenchmark(("grid_paint/dataset/" + n).c_str(), BM_GridFirstPaint)
+            ->Arg(rows)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("grid_ctrl_end/dataset/" + n).c_str(), BM_GridCtrlEnd)
+            ->Arg(rows)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    forms::Application().Initialize(argc, argv);
+    // A box would wait for a user who is not there: any box fails the run instead.
+    forms::Application().SetBoxHook([](const forms::BoxRequest& box) -> forms::BoxResult {
+        std::fprintf(stderr, "unexpected box: %s: %s\n", box.title.c_str(), box.text.c_str());
+        std::exit(3);
+    });
+    RegisterBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
