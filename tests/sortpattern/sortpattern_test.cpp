@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form.h"
+#include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
@@ -22,50 +23,18 @@ using programtest::Rows;
 using testsupport::Boxes;
 using testsupport::ErrorBox;
 
-constexpr const char* kStudents = "STUDENTS1.mdb";
-constexpr const char* kConnection =
-    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
-
-// The records of 成绩单 in table order; every score column sorts them differently.
-const Rows kScores = {{"张三", "80", "90", "70"},
-                      {"李四", "61", "75", "88"},
-                      {"王五", "60", "82", "93"},
-                      {"赵六", "95", "67", "72"},
-                      {"陈明", "58", "73", "66"}};
-
-struct Sort {
-    const char* column;
-    int item;  // its place in the list
-    Rows rows;
-};
-const Sort kSorts[] = {
-    {"语文", 0, {kScores[4], kScores[2], kScores[1], kScores[0], kScores[3]}},
-    {"英语", 1, {kScores[3], kScores[4], kScores[1], kScores[2], kScores[0]}},
-    {"数学", 2, {kScores[4], kScores[0], kScores[3], kScores[1], kScores[2]}},
-};
-const Sort& SortBy(const std::string& column) {
-    for (const Sort& s : kSorts) {
-        if (column == s.column) {
-            return s;
-        }
-    }
-    throw std::logic_error("no sort column " + column);
-}
-
-std::string SortedStatement(const std::string& column) {
-    return "select * from 成绩单 order by " + column + "\r\n";
-}
+using programtest::kScores;
+using programtest::kSorts;
+using programtest::kStudents;
+using programtest::SortBy;
+using programtest::SortedStatement;
+constexpr const char* kConnection = programtest::kStudentsConnection;
 
 class SortpatternTest : public testing::Test {
 protected:
     void SetUp() override {
         programtest::CopySample(kStudents);
-        programtest::ExecSql(kStudents, R"(
-            DELETE FROM 成绩单;
-            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
-                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
-                ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
-        )");
+        programtest::PutScores();
     }
 
     void OpenWindow() {
