@@ -153,7 +153,7 @@ void Recordset::ResetNatural() {
 }
 
 size_t Recordset::NaturalCount() const {
-    return naturalIdentity_ ? (rowset_ ? rowset_->rows.Size() : 0) : natural_.size();
+    return naturalIdentity_ ? (rowset_ ? rowset_->Total() : 0) : natural_.size();
 }
 
 std::uint32_t Recordset::NaturalAt(size_t i) const {
@@ -164,6 +164,7 @@ void Recordset::SpellOutNatural(size_t count) {
     if (!naturalIdentity_) {
         return;
     }
+    assert(rowset_->Complete());
     natural_.resize(count);
     std::iota(natural_.begin(), natural_.end(), 0u);
     naturalIdentity_ = false;
@@ -173,6 +174,7 @@ void Recordset::EnsureOrder() {
     if (sort_.empty() || sortedValid_) {
         return;
     }
+    rowset_->ReadAll();
     const detail::SortKeys keys(rowset_->rows, rowset_->columns, sort_);
     sorted_.resize(NaturalCount());
     for (size_t i = 0; i < sorted_.size(); ++i) {
@@ -206,6 +208,7 @@ void Recordset::RebuildView() {
         viewOwn_ = false;
         return;
     }
+    rowset_->ReadAll();
     view_.clear();
     viewOwn_ = true;
     std::vector<detail::Criterion> criteria;
@@ -275,6 +278,12 @@ void Recordset::RebuildView() {
 base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
     const std::uint32_t row = Physical(pos);
     CheckColumn(column);
+    rowset_->ReadTo(row);
+    if (row >= rowset_->rows.Size()) {
+        // The file failed before the row could be read; the view has shrunk to what was read.
+        throw base::EProviderError("Row position " + std::to_string(pos) +
+                                   " could not be read from the file");
+    }
     return rowset_->rows.Get(row, column);
 }
 
@@ -497,6 +506,8 @@ void Recordset::RequireWritable() const {
         Fail(msg::kNoBaseTable);
     }
     // A read-only file is left to the provider, whose message names the file.
+    // A write changes the file: the rows not read yet are read first, from the file as it was.
+    rowset_->ReadAll();
 }
 
 void Recordset::CheckRow(const std::vector<base::Variant>& values,

@@ -33,6 +33,10 @@
 // nothing deleted) it is not spelled out, and a view that is not restricted is its order itself,
 // not a copy; so a table opened without sort or restriction costs the cursor nothing per row.
 //
+// A table that is still being read (provider.h, Rowset::feed) counts every row from the start; a
+// row not read yet is read when its value is asked for, and a sort, a restriction or a write first
+// reads them all. Until then the natural order stays the identity, so a position is a row.
+//
 // A written row keeps its place in the view until the sort or the restriction is set again or the
 // recordset is requeried, even when the write changed a value it was sorted or restricted by.
 //

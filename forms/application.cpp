@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <chrono>
 #include <cstdio>
 
 #include "base/events.h"
 #include "base/exceptions.h"
 #include "forms/message_text.h"
 #include "forms/registry.h"
+#include "provider/provider.h"
 
 namespace forms {
 
@@ -47,6 +49,37 @@ void TApplication::Initialize(int& argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFile));
     RegisterClasses();
     base::SetExceptionHook([this](const base::Exception& e) { ShowException(e); });
+    if (!reader_) {
+        // A zero timer fires once the events waiting have been handled: the reading takes only
+        // the time that the window does not need.
+        reader_ = new QTimer(QCoreApplication::instance());
+        reader_->setInterval(0);
+        QObject::connect(reader_, &QTimer::timeout, [this] { ReadPendingRows(); });
+    }
+    provider::SetPendingRowsHook([this] {
+        if (reader_ && !reader_->isActive()) {
+            reader_->start();
+        }
+    });
+    if (provider::ReadPendingRows(0)) {
+        reader_->start();
+    }
+}
+
+void TApplication::ReadPendingRows() {
+    // A few milliseconds a turn of the loop, so that keys and paints are not kept waiting.
+    constexpr auto kTurn = std::chrono::milliseconds(4);
+    constexpr size_t kRowsAStep = 1024;
+    const auto until = std::chrono::steady_clock::now() + kTurn;
+    bool more = true;
+    SafeCall([&] {
+        do {
+            more = provider::ReadPendingRows(kRowsAStep);
+        } while (more && std::chrono::steady_clock::now() < until);
+    });
+    if (!more && reader_) {
+        reader_->stop();
+    }
 }
 
 void TApplication::RegisterClasses() {

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -49,7 +51,8 @@ public:
 
     // Creates the QApplication unless one exists (argc must outlive it, as main's does), takes the
     // program's path from argv[0], registers every component class of forms/ with
-    // base::ClassRegistry and routes base::ShowException to this object's error box. May be
+    // base::ClassRegistry and routes base::ShowException to this object's error box. Tables still
+    // being read (provider::ReadPendingRows) are read on while the loop waits for events. May be
     // called again (tests): it then only registers again.
     void Initialize(int& argc, char** argv);
 
@@ -111,6 +114,9 @@ public:
 
 private:
     void RegisterClasses();
+    void ReadPendingRows();
+
+    QPointer<QTimer> reader_;  // runs while tables are still being read; a child of the Qt application
 
     std::unique_ptr<QApplication> ownApp_;  // only when Initialize made it
     std::vector<FormPtr<TForm>> forms_;     // creation order; [0] is the main window

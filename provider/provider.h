@@ -67,15 +67,43 @@ enum class SourceKind {
     Auto,       // a table or stored query when one has that name, else a statement
 };
 
+// The rows of a result that are still to be read into its store (see Rowset::feed).
+class RowFeed {
+public:
+    virtual ~RowFeed() = default;
+    // The rows the result has in all, read or not.
+    virtual size_t Total() const = 0;
+    // True once the last row is read, or once a read failed.
+    virtual bool Done() const = 0;
+    // Reads up to `count` more rows into the store. Throws base::EProviderError when the file
+    // fails; the feed is then done, and the result holds the rows read before.
+    virtual void Read(size_t count) = 0;
+};
+
 // An open result: its columns, its rows, and where rows are written back.
 struct Rowset {
     std::vector<Column> columns;
     RowStore rows{{}};
+    // Rows not read yet, or null. A table opened by name reads at once only its first rows
+    // (enough for a window), counts the others, and holds the file in the state it had at that
+    // moment until it has read them: every row belongs to one state of the file and the count
+    // stays exact. The rest is read when a row of it is asked for (ReadTo), while the application
+    // waits for events (ReadPendingRows), and before anything is written through any session, so
+    // that the reading never meets a change of its own process.
+    std::unique_ptr<RowFeed> feed;
     // The one base table that changes are written to; empty when the result is read-only.
     std::string baseTable;
     // True when every row carries its base table's row id; else rows are found again by their
     // original values (never more than one row is changed).
     bool hasRowid = false;
+
+    // The rows the result has, read or not.
+    size_t Total() const { return Complete() ? rows.Size() : feed->Total(); }
+    bool Complete() const { return !feed || feed->Done(); }
+    // Reads on until row `row` is read (or the result ends). Throws as RowFeed::Read does.
+    void ReadTo(size_t row);
+    // Reads every row not read yet.
+    void ReadAll();
 };
 
 // The result of opening a source: rows, or, for an action statement, the count it changed.
@@ -126,6 +154,15 @@ public:
     // cannot tell (test doubles) keep this default, false.
     virtual bool ChangesData(const std::string& sql);
 };
+
+// The results that are still being read, across every session of the process (used on the thread
+// that opened them). ReadPendingRows reads up to `count` rows of them and returns true while any
+// remain; the application calls it while it waits for events, so that a file is not held for
+// reading longer than needed. The hook is called each time a result begins to wait for its rows.
+// FinishPendingReads reads them all to their end (throws as RowFeed::Read does).
+bool ReadPendingRows(size_t count);
+void SetPendingRowsHook(std::function<void()> hook);
+void FinishPendingReads();
 
 // Opens a session from a connection string: checks the provider name, then opens the file that
 // `Data Source` names, relative to the current directory. A missing file is reported with its

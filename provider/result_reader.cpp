@@ -1,6 +1,10 @@
 // A result's columns and rows, read from a prepared statement (see result_reader.h).
 #include "provider/result_reader.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,10 +67,15 @@ void LearnCell(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
 // are never read again, up to its full size: the cache is held small for the read and set back to
 // what it was after it, also when the read fails. A statement's read keeps the cache, which its
 // sorting may use.
+//
+// While results of the connection are still being read (feeds), the cache is already held small:
+// a scan then leaves it as it is, and the first feed's holder sets it back when that feed ends.
+bool FeedsOpenOn(sqlite3* db);
+
 class ScanCache {
 public:
     ScanCache(sqlite3* db, bool scan) : db_(db) {
-        if (!scan) {
+        if (!scan || FeedsOpenOn(db)) {
             return;
         }
         sqlite3_stmt* stmt = nullptr;
@@ -93,10 +102,182 @@ private:
     std::optional<std::int64_t> saved_;
 };
 
+// How the cells of a result's rows are read into its store.
+class CellReader {
+public:
+    CellReader(int first, std::vector<bool> learnt, std::vector<std::string> tables,
+               std::vector<std::string> names)
+        : first_(first), learnt_(std::move(learnt)), tables_(std::move(tables)),
+          names_(std::move(names)) {}
+
+    bool LearnsAny() const { return std::find(learnt_.begin(), learnt_.end(), true) != learnt_.end(); }
+
+    // Appends the statement's current row.
+    void Append(sqlite3_stmt* stmt, RowStore& rows) const {
+        std::int64_t rowid = first_ ? sqlite3_column_int64(stmt, 0) : kNoRowid;
+        size_t r = rows.AppendRow(rowid);
+        for (size_t col = 0; col < learnt_.size(); ++col) {
+            const int i = static_cast<int>(col) + first_;
+            if (learnt_[col]) {
+                LearnCell(stmt, i, rows, r, col);
+            } else {
+                ReadCell(stmt, i, rows, r, col, names_[col], tables_[col]);
+            }
+        }
+    }
+
+private:
+    int first_;
+    std::vector<bool> learnt_;
+    std::vector<std::string> tables_;  // per column, the table named when a value does not fit
+    std::vector<std::string> names_;
+};
+
+// The results still being read, oldest first, and what the application asked to be told.
+class SqliteFeed;
+std::vector<SqliteFeed*>& Feeds() {
+    static std::vector<SqliteFeed*> feeds;
+    return feeds;
+}
+std::function<void()>& Hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The rest of a table's rows: its statement, still open on the row after the last one read, and
+// with it the connection's read of the file as it was when the table was opened.
+class SqliteFeed final : public RowFeed {
+public:
+    SqliteFeed(sqlite3* db, Statement stmt, std::unique_ptr<ScanCache> cache, CellReader cells,
+               RowStore& rows, size_t total, std::string fileName, std::string source)
+        : db_(db), stmt_(std::move(stmt)), cache_(std::move(cache)), cells_(std::move(cells)),
+          rows_(rows), total_(total), fileName_(std::move(fileName)), source_(std::move(source)) {
+        Feeds().push_back(this);
+        if (Hook()) {
+            Hook()();
+        }
+    }
+    ~SqliteFeed() override { End(); }
+    SqliteFeed(const SqliteFeed&) = delete;
+    SqliteFeed& operator=(const SqliteFeed&) = delete;
+
+    size_t Total() const override { return total_; }
+    bool Done() const override { return !stmt_; }
+    sqlite3* Db() const { return db_; }
+
+    void Read(size_t count) override {
+        if (!stmt_) {
+            return;
+        }
+        try {
+            // Once the count is reached, one more step ends the statement and lets go of the file.
+            for (size_t i = 0; i < count || rows_.Size() >= total_; ++i) {
+                const int rc = sqlite3_step(stmt_.get());
+                if (rc == SQLITE_DONE) {
+                    End();
+                    return;
+                }
+                if (rc != SQLITE_ROW) {
+                    ThrowSqliteError(db_, rc, fileName_, source_);
+                }
+                cells_.Append(stmt_.get(), rows_);
+            }
+        } catch (...) {
+            End();
+            throw;
+        }
+    }
+
+private:
+    void End() {
+        if (!stmt_) {
+            return;
+        }
+        stmt_.reset();
+        auto& feeds = Feeds();
+        feeds.erase(std::remove(feeds.begin(), feeds.end(), this), feeds.end());
+        cache_.reset();
+        rows_.ShrinkToFit();
+    }
+
+    sqlite3* db_;
+    Statement stmt_;
+    std::unique_ptr<ScanCache> cache_;
+    CellReader cells_;
+    RowStore& rows_;
+    size_t total_;
+    std::string fileName_;
+    std::string source_;
+};
+
+bool FeedsOpenOn(sqlite3* db) {
+    const auto& feeds = Feeds();
+    return std::any_of(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
+}
+
+// Rows read a step: small enough that a step between two events is not felt.
+constexpr size_t kReadStep = 4096;
+
+std::int64_t CountRows(sqlite3* db, const std::string& sql, const std::string& fileName,
+                       const std::string& source) {
+    Statement count = PrepareOwn(db, sql, fileName, source);
+    const int rc = sqlite3_step(count.get());
+    if (rc != SQLITE_ROW) {
+        ThrowSqliteError(db, rc, fileName, source);
+    }
+    return sqlite3_column_int64(count.get(), 0);
+}
+
 }  // namespace
 
-std::unique_ptr<Rowset> ReadRowset(sqlite3* db, sqlite3_stmt* stmt, const std::string& fileName,
+void Rowset::ReadTo(size_t row) {
+    while (!Complete() && rows.Size() <= row) {
+        feed->Read(std::max(kReadStep, row + 1 - rows.Size()));
+    }
+}
+
+void Rowset::ReadAll() {
+    while (!Complete()) {
+        feed->Read(SIZE_MAX);
+    }
+}
+
+bool ReadPendingRows(size_t count) {
+    auto& feeds = Feeds();
+    if (!feeds.empty()) {
+        feeds.front()->Read(count);
+    }
+    return !feeds.empty();
+}
+
+void SetPendingRowsHook(std::function<void()> hook) {
+    Hook() = std::move(hook);
+}
+
+void FinishPendingReads() {
+    while (!Feeds().empty()) {
+        Feeds().front()->Read(SIZE_MAX);
+    }
+}
+
+void FinishPendingReads(sqlite3* db) noexcept {
+    for (;;) {
+        auto& feeds = Feeds();
+        auto it = std::find_if(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
+        if (it == feeds.end()) {
+            return;
+        }
+        try {
+            (*it)->Read(SIZE_MAX);
+        } catch (const std::exception&) {
+            // The feed has ended with the rows read before the failure.
+        }
+    }
+}
+
+std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::string& fileName,
                                    const ReadOptions& options) {
+    sqlite3_stmt* stmt = owned.get();
     const int first = options.rowidFirst ? 1 : 0;
     const int count = sqlite3_column_count(stmt) - first;
     auto rowset = std::make_unique<Rowset>();
@@ -160,28 +341,35 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, sqlite3_stmt* stmt, const std::s
     rowset->hasRowid = options.rowidFirst;
 
     std::vector<ColumnType> kinds;
-    for (const Column& column : rowset->columns) {
+    std::vector<std::string> names;
+    for (size_t col = 0; col < rowset->columns.size(); ++col) {
+        const Column& column = rowset->columns[col];
         kinds.push_back(column.type);
-    }
-    RowStore& rows = rowset->rows = RowStore(kinds);
-    const ScanCache cache(db, options.rowidFirst);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::int64_t rowid = options.rowidFirst ? sqlite3_column_int64(stmt, 0) : kNoRowid;
-        size_t r = rows.AppendRow(rowid);
-        for (int c = 0; c < count; ++c) {
-            size_t col = static_cast<size_t>(c);
-            if (learnt[col]) {
-                LearnCell(stmt, c + first, rows, r, col);
-            } else {
-                const std::string& table =
-                    originTable[col].empty() ? options.source : originTable[col];
-                ReadCell(stmt, c + first, rows, r, col, rowset->columns[col].name, table);
-            }
+        names.push_back(column.name);
+        if (originTable[col].empty()) {
+            originTable[col] = options.source;
         }
     }
-    if (rc != SQLITE_DONE) {
+    RowStore& rows = rowset->rows = RowStore(kinds);
+    CellReader cells(first, learnt, std::move(originTable), std::move(names));
+    const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
+    auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
+    const size_t limit = inPart ? options.firstRows : SIZE_MAX;
+    int rc = SQLITE_DONE;
+    while (rows.Size() < limit && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        cells.Append(stmt, rows);
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         ThrowSqliteError(db, rc, fileName, options.source);
+    }
+    if (rc == SQLITE_ROW) {
+        // The statement is open and holds the file's state for the rest: the count made now is
+        // of the same rows.
+        const std::int64_t total = CountRows(db, options.countSql, fileName, options.source);
+        rowset->feed = std::make_unique<SqliteFeed>(
+            db, std::move(owned), std::move(cache), std::move(cells), rows,
+            std::max(static_cast<size_t>(total), rows.Size()), fileName, options.source);
+        return rowset;
     }
     rows.ShrinkToFit();
     for (size_t col = 0; col < rowset->columns.size(); ++col) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "provider/provider.h"
+#include "provider/sqlite_handle.h"
 
 namespace provider {
 
@@ -15,6 +16,12 @@ struct ReadOptions {
     bool rowidFirst = false;
     // The table or query opened by name (named in errors), empty for a statement.
     std::string source;
+    // When not 0, read only this many rows at once and leave the rest to the rowset's feed,
+    // counted by `countSql` (a statement whose one value is the number of rows `stmt` gives).
+    // Only a result whose every column has a declared kind is read in part: a column's kind
+    // learnt from its values needs them all.
+    size_t firstRows = 0;
+    std::string countSql;
 };
 
 // Steps `stmt` to its end and returns every row with the columns' metadata:
@@ -28,7 +35,12 @@ struct ReadOptions {
 //   a second time is read-only there, so that a row never writes one column twice.
 // Throws base::EProviderError (naming `fileName`) when SQLite fails or a value does not fit
 // its column's kind.
-std::unique_ptr<Rowset> ReadRowset(sqlite3* db, sqlite3_stmt* stmt, const std::string& fileName,
+// With options.firstRows the statement may stay open in the rowset's feed, which then owns it.
+std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement stmt, const std::string& fileName,
                                    const ReadOptions& options);
+
+// Reads to their end the results still being read on `db`, before the connection closes. A read
+// that fails ends its result with the rows read before; nothing is thrown.
+void FinishPendingReads(sqlite3* db) noexcept;
 
 }  // namespace provider

@@ -14,6 +14,11 @@
 // file locked by another program is waited for a moment, then reported; the schema read once,
 // so that a damaged file is reported at open. The default rollback journal is kept.
 //
+// Tables by name: read in row id order; a table with row ids reads its first kFirstRows rows and
+// its count at once, and the rest as provider.h says of Rowset::feed. Before it writes, and before
+// a statement that is not a plain query, a session reads the rest of every such table of the
+// process; as it closes, the rest of its own.
+//
 // Statements: one text is one statement. Text after it other than blanks, line breaks, ";" and
 // comments is refused, so that a text never runs a second statement unseen; an empty text is
 // refused. Parameters are positional ("?") and bound, never spliced into the text.
@@ -39,6 +44,8 @@ namespace provider {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+// Rows of a table read when it opens; the rest follows while it is used (see Rowset::feed).
+constexpr size_t kFirstRows = 1024;
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return sqlite3_stricmp(a.c_str(), b.c_str()) == 0;
@@ -70,6 +77,10 @@ class SqliteSession final : public Session {
 public:
     SqliteSession(std::string fileName, Connection db, bool readOnly)
         : fileName_(std::move(fileName)), db_(std::move(db)), readOnly_(readOnly) {}
+
+    ~SqliteSession() override { FinishPendingReads(db_.get()); }
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
 
     const std::string& FileName() const override { return fileName_; }
     bool ReadOnly() const override { return readOnly_; }
@@ -103,6 +114,7 @@ public:
 
     void UpdateRow(const Rowset& rowset, const RowImage& row) override {
         RefuseIfReadOnly();
+        FinishPendingReads();
         TableInfo table = BaseTable(rowset);
         WriteStatement ws = BuildUpdate(rowset, table, row);
         if (!ws.sql.empty()) {
@@ -112,6 +124,7 @@ public:
 
     std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) override {
         RefuseIfReadOnly();
+        FinishPendingReads();
         TableInfo table = BaseTable(rowset);
         Execute(BuildInsert(rowset, table, row), table.name, false);
         return table.withoutRowid ? kNoRowid : sqlite3_last_insert_rowid(db_.get());
@@ -119,6 +132,7 @@ public:
 
     void DeleteRow(const Rowset& rowset, const RowImage& row) override {
         RefuseIfReadOnly();
+        FinishPendingReads();
         TableInfo table = BaseTable(rowset);
         Execute(BuildDelete(rowset, table, row), table.name, true);
     }
@@ -177,8 +191,12 @@ private:
         ReadOptions options;
         options.rowidFirst = withRowid;
         options.source = table.name;
+        if (withRowid) {
+            options.firstRows = kFirstRows;
+            options.countSql = "SELECT count(*) FROM " + QuoteIdentifier(table.name);
+        }
         OpenResult result;
-        result.rowset = ReadRowset(db_.get(), stmt.get(), fileName_, options);
+        result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);
         if (withRowid && result.rowset->baseTable != table.name) {
             // The rows' ids are this table's; they identify rows of no other.
             result.rowset->hasRowid = false;
@@ -217,6 +235,11 @@ private:
             BindParam(stmt.get(), i + 1, params[static_cast<size_t>(i)]);
         }
 
+        // Anything but a query that only reads (a change, a transaction's start or end) waits
+        // until every result still being read has its rows.
+        if (sqlite3_stmt_readonly(stmt.get()) == 0 || sqlite3_column_count(stmt.get()) == 0) {
+            FinishPendingReads();
+        }
         std::int64_t changesBefore = sqlite3_total_changes64(db_.get());
         OpenResult result;
         if (sqlite3_column_count(stmt.get()) == 0) {
@@ -226,7 +249,7 @@ private:
                 ThrowSqliteError(db_.get(), rc, fileName_);
             }
         } else {
-            result.rowset = ReadRowset(db_.get(), stmt.get(), fileName_, ReadOptions{});
+            result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, ReadOptions{});
         }
         // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, also across a
         // statement that changes no rows (CREATE TABLE): only a statement that changed rows

@@ -11,9 +11,11 @@
 
 #include "form.h"
 #include "forms/application.h"
+#include "provider/provider.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,6 +118,37 @@ TEST_F(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsC
     EXPECT_EQ(Stored().front(), "张三|99|90|70");
     EXPECT_EQ(CurrentRowText(Grid()), "王五|60|82|93");
     EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowWaits) {
+    InFolderWith({kFile});
+    const size_t sample = Stored().size();
+    testsupport::ExecSql(kFile,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                         "50000) INSERT INTO 成绩单 (姓名, 语文) SELECT '学生' || i, i % 101 FROM n;");
+    Start();
+    EXPECT_EQ(DataSet().RecordCount(), static_cast<std::int64_t>(sample + 50000));
+    EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
+    // The last record at once, before the rest has been read in the background.
+    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "学生50000|5||");
+    Press(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
+
+    DataSet().Close();
+    DataSet().Open();
+    EXPECT_TRUE(provider::ReadPendingRows(0));
+    for (int turn = 0; turn < 500 && provider::ReadPendingRows(0); ++turn) {
+        QTest::qWait(5);
+    }
+    EXPECT_FALSE(provider::ReadPendingRows(0));
+    // Editing waits for nothing and writes the one record.
+    ClickCell(Grid(), 0, 1);
+    Type(Grid(), "99");
+    ClickCell(Grid(), 2, 0);
+    EXPECT_EQ(Stored().front(), "张三|99|90|70");
+    EXPECT_EQ(Stored().size(), sample + 50000);
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 

@@ -1,0 +1,228 @@
+// A table opened by name reads its first rows at once and the rest while it is used: every row
+// arrives, once, as the file was when the table opened, whatever happens to the file or the
+// session in between.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "base/exceptions.h"
+#include "fixture.h"
+#include "provider/provider.h"
+
+namespace {
+
+using provider::Rowset;
+using provider::SourceKind;
+using providertest::ConnectionFor;
+using providertest::Exec;
+using providertest::Query;
+using providertest::QueryOne;
+using providertest::TempFolder;
+
+// A 成绩单 of `count` records: 姓名 "学生<i>", 语文 i % 101, 数学 null every seventh record.
+std::string Scores(int count) {
+    return "CREATE TABLE 成绩单 (姓名 TEXT(20), 语文 SMALLINT, 数学 SMALLINT);"
+           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(count) +
+           ") INSERT INTO 成绩单 SELECT '学生' || i, i % 101, CASE WHEN i % 7 = 0 THEN NULL "
+           "ELSE i % 13 END FROM n WHERE i > 0;";
+}
+
+// Every row of the rowset, in order, as the file's own query gives them now.
+void ExpectRowsOfFile(const Rowset& rowset, const std::string& file) {
+    const auto expected = Query(file, "SELECT rowid, 姓名, 语文, 数学 FROM 成绩单 ORDER BY rowid");
+    ASSERT_TRUE(rowset.Complete());
+    ASSERT_EQ(rowset.rows.Size(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(std::to_string(rowset.rows.Rowid(r)), expected[r][0]) << "row " << r;
+        for (size_t c = 0; c < 3; ++c) {
+            const base::Variant v = rowset.rows.Get(r, c);
+            ASSERT_EQ(v.IsNull() ? "<null>" : v.AsString(), expected[r][c + 1])
+                << "row " << r << " column " << c;
+        }
+    }
+}
+
+// A second program's connection to the same file.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& file) { sqlite3_open(file.c_str(), &db_); }
+    ~OtherProgram() { sqlite3_close(db_); }
+    int Run(const std::string& sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class PartialReadTest : public ::testing::Test {
+protected:
+    void Make(int count) {
+        Exec("s.mdb", Scores(count));
+        session_ = provider::OpenSession(ConnectionFor("s.mdb"));
+    }
+    std::unique_ptr<Rowset> OpenScores() {
+        return std::move(session_->Open("成绩单", SourceKind::Table, {}).rowset);
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<provider::Session> session_;
+};
+
+TEST_F(PartialReadTest, EveryRowArrivesOnceWhateverTheTablesSize) {
+    // Around the size read at once (1,024) and far beyond it.
+    for (int count : {0, 1, 1023, 1024, 1025, 9000}) {
+        SCOPED_TRACE(count);
+        std::remove("s.mdb");
+        Make(count);
+        auto rowset = OpenScores();
+        EXPECT_EQ(rowset->Total(), static_cast<size_t>(count));
+        EXPECT_LE(rowset->rows.Size(), 1024u);
+        rowset->ReadAll();
+        ExpectRowsOfFile(*rowset, "s.mdb");
+        EXPECT_EQ(rowset->Total(), static_cast<size_t>(count));
+    }
+}
+
+TEST_F(PartialReadTest, ReadingToARowReadsNoFurtherThanItNeeds) {
+    Make(20000);
+    auto rowset = OpenScores();
+    ASSERT_FALSE(rowset->Complete());
+    rowset->ReadTo(5000);
+    EXPECT_GT(rowset->rows.Size(), 5000u);
+    EXPECT_LT(rowset->rows.Size(), 20000u);
+    EXPECT_EQ(rowset->rows.Get(5000, 0).AsString(), "学生5001");
+    rowset->ReadTo(19999);
+    ExpectRowsOfFile(*rowset, "s.mdb");
+}
+
+TEST_F(PartialReadTest, RowsAreTheFilesAsItWasWhenTheTableOpened) {
+    // With a write-ahead log another program may write while the rows are read: what it writes
+    // is not seen, and the count stays true.
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(5000);
+    auto rowset = OpenScores();
+    const auto before = Query("s.mdb", "SELECT 姓名 FROM 成绩单 ORDER BY rowid");
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE rowid > 2000;"
+                        "INSERT INTO 成绩单 VALUES ('新', 1, 1);"
+                        "UPDATE 成绩单 SET 姓名 = '改' WHERE rowid = 1500;"),
+              SQLITE_OK);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), 5000u);
+    for (size_t r = 0; r < before.size(); ++r) {
+        ASSERT_EQ(rowset->rows.Get(r, 0).AsString(), before[r][0]) << r;
+    }
+}
+
+TEST_F(PartialReadTest, AnotherProgramMayWriteOnceTheRowsAreRead) {
+    // With the rollback journal the read holds the file: another program's write waits for it.
+    Make(5000);
+    auto rowset = OpenScores();
+    OtherProgram other("s.mdb");
+    EXPECT_EQ(other.Run("UPDATE 成绩单 SET 语文 = 0 WHERE rowid = 1"), SQLITE_BUSY);
+    while (provider::ReadPendingRows(1000)) {
+    }
+    EXPECT_TRUE(rowset->Complete());
+    EXPECT_EQ(other.Run("UPDATE 成绩单 SET 语文 = 0 WHERE rowid = 1"), SQLITE_OK);
+}
+
+TEST_F(PartialReadTest, AWriteInTheProcessFirstReadsTheRestAsItWas) {
+    Make(5000);
+    auto rowset = OpenScores();
+    auto second = OpenScores();
+    // Through another session of the same file: no wait for the lock, and the rows still being
+    // read are the ones from before the write.
+    auto other = provider::OpenSession(ConnectionFor("s.mdb"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(other->Open("UPDATE 成绩单 SET 语文 = 0", SourceKind::Statement, {}).rowsAffected,
+              5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(rowset->Complete());
+    ASSERT_TRUE(second->Complete());
+    ASSERT_EQ(rowset->rows.Size(), 5000u);
+    EXPECT_EQ(rowset->rows.Get(4999, 1).AsInteger(), 5000 % 101);
+
+    // Through the session itself: a row written back, the table read in full first.
+    auto third = OpenScores();
+    ASSERT_FALSE(third->Complete());
+    provider::RowImage row;
+    row.rowid = third->rows.Rowid(0);
+    row.original = {third->rows.Get(0, 0), third->rows.Get(0, 1), third->rows.Get(0, 2)};
+    row.current = {base::Variant(std::string("改")), row.original[1], row.original[2]};
+    row.changed = {true, false, false};
+    session_->UpdateRow(*third, row);
+    ASSERT_TRUE(third->Complete());
+    EXPECT_EQ(third->rows.Size(), 5000u);
+    EXPECT_EQ(QueryOne("s.mdb", "SELECT 姓名 FROM 成绩单 WHERE rowid = 1"), "改");
+}
+
+TEST_F(PartialReadTest, ClosingTheSessionKeepsEveryRow) {
+    Make(5000);
+    auto rowset = OpenScores();
+    ASSERT_FALSE(rowset->Complete());
+    session_.reset();
+    ExpectRowsOfFile(*rowset, "s.mdb");
+}
+
+TEST_F(PartialReadTest, AFileThatFailsMidwayEndsTheReadWithItsError) {
+    // Long names, so that the rows not read yet lie in pages that the cache does not hold.
+    Exec("s.mdb",
+         "CREATE TABLE 成绩单 (姓名 TEXT(255), 语文 SMALLINT, 数学 SMALLINT);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+         " INSERT INTO 成绩单 SELECT printf('%0200d', i), 1, 1 FROM n;");
+    session_ = provider::OpenSession(ConnectionFor("s.mdb"));
+    auto rowset = OpenScores();
+    const size_t read = rowset->rows.Size();
+    ASSERT_EQ(truncate("s.mdb", 64 * 1024), 0);
+    try {
+        rowset->ReadAll();
+        FAIL() << "reading a truncated file succeeded";
+    } catch (const base::EProviderError& e) {
+        EXPECT_NE(std::string(e.what()).find("s.mdb"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(rowset->Complete());
+    EXPECT_EQ(rowset->Total(), rowset->rows.Size());
+    EXPECT_GE(rowset->rows.Size(), read);
+    EXPECT_LT(rowset->rows.Size(), 20000u);
+}
+
+TEST_F(PartialReadTest, TheApplicationIsToldAndReadsOnBetweenEvents) {
+    int told = 0;
+    provider::SetPendingRowsHook([&told] { ++told; });
+    Make(5000);
+    auto rowset = OpenScores();
+    auto small = std::move(session_->Open("SELECT * FROM 成绩单 WHERE rowid < 10",
+                                          SourceKind::Statement, {}).rowset);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(small->Complete());
+    const size_t first = rowset->rows.Size();
+    EXPECT_TRUE(provider::ReadPendingRows(100));
+    EXPECT_EQ(rowset->rows.Size(), first + 100);
+    int turns = 0;
+    while (provider::ReadPendingRows(1000)) {
+        ++turns;
+    }
+    EXPECT_LE(turns, 5);
+    ExpectRowsOfFile(*rowset, "s.mdb");
+    provider::SetPendingRowsHook({});
+}
+
+TEST_F(PartialReadTest, AColumnOfNoDeclaredKindIsReadInFull) {
+    // Its kind is learnt from all its values.
+    Exec("s.mdb",
+         "CREATE TABLE 成绩单 (姓名, 语文);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+         " INSERT INTO 成绩单 SELECT i, CASE WHEN i = 3000 THEN 'x' ELSE i END FROM n;");
+    session_ = provider::OpenSession(ConnectionFor("s.mdb"));
+    auto rowset = OpenScores();
+    EXPECT_TRUE(rowset->Complete());
+    EXPECT_EQ(rowset->rows.Size(), 3000u);
+    EXPECT_EQ(rowset->columns[1].type, provider::ColumnType::Text);
+}
+
+}  // namespace
