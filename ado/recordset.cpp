@@ -26,6 +26,14 @@ std::string RangeText(std::int64_t first, std::int64_t last) {
 
 }  // namespace
 
+bool ReadPendingRows(size_t count) {
+    return provider::ReadPendingRows(count);
+}
+
+void SetPendingRowsHook(std::function<void()> hook) {
+    provider::SetPendingRowsHook(std::move(hook));
+}
+
 // --- opening and closing ---
 
 bool Recordset::Open(std::shared_ptr<Connection> connection, const std::string& source,

@@ -45,6 +45,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@
 #include "provider/provider.h"
 
 namespace ado {
+
+// Tables that recordsets are still reading (provider.h, Rowset::feed): ReadPendingRows reads up to
+// `count` rows of them and returns true while any remain; the hook is called when one begins. The
+// application reads them while it waits for events.
+bool ReadPendingRows(size_t count);
+void SetPendingRowsHook(std::function<void()> hook);
 
 enum class CursorType { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType {

@@ -13,7 +13,7 @@
 #include "base/exceptions.h"
 #include "forms/message_text.h"
 #include "forms/registry.h"
-#include "provider/provider.h"
+#include "ado/recordset.h"
 
 namespace forms {
 
@@ -56,12 +56,12 @@ void TApplication::Initialize(int& argc, char** argv) {
         reader_->setInterval(0);
         QObject::connect(reader_, &QTimer::timeout, [this] { ReadPendingRows(); });
     }
-    provider::SetPendingRowsHook([this] {
+    ado::SetPendingRowsHook([this] {
         if (reader_ && !reader_->isActive()) {
             reader_->start();
         }
     });
-    if (provider::ReadPendingRows(0)) {
+    if (ado::ReadPendingRows(0)) {
         reader_->start();
     }
 }
@@ -74,7 +74,7 @@ void TApplication::ReadPendingRows() {
     bool more = true;
     SafeCall([&] {
         do {
-            more = provider::ReadPendingRows(kRowsAStep);
+            more = ado::ReadPendingRows(kRowsAStep);
         } while (more && std::chrono::steady_clock::now() < until);
     });
     if (!more && reader_) {

@@ -52,7 +52,7 @@ public:
     // Creates the QApplication unless one exists (argc must outlive it, as main's does), takes the
     // program's path from argv[0], registers every component class of forms/ with
     // base::ClassRegistry and routes base::ShowException to this object's error box. Tables still
-    // being read (provider::ReadPendingRows) are read on while the loop waits for events. May be
+    // being read (ado::ReadPendingRows) are read on while the loop waits for events. May be
     // called again (tests): it then only registers again.
     void Initialize(int& argc, char** argv);
 

@@ -134,14 +134,15 @@ private:
 };
 
 // The results still being read, oldest first, and what the application asked to be told.
+// Never destroyed, so that a result released late in the process's end still finds them.
 class SqliteFeed;
 std::vector<SqliteFeed*>& Feeds() {
-    static std::vector<SqliteFeed*> feeds;
-    return feeds;
+    static auto* feeds = new std::vector<SqliteFeed*>;
+    return *feeds;
 }
 std::function<void()>& Hook() {
-    static std::function<void()> hook;
-    return hook;
+    static auto* hook = new std::function<void()>;
+    return *hook;
 }
 
 // The rest of a table's rows: its statement, still open on the row after the last one read, and

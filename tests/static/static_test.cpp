@@ -11,7 +11,7 @@
 
 #include "form.h"
 #include "forms/application.h"
-#include "provider/provider.h"
+#include "ado/recordset.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
@@ -138,11 +138,11 @@ TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowW
 
     DataSet().Close();
     DataSet().Open();
-    EXPECT_TRUE(provider::ReadPendingRows(0));
-    for (int turn = 0; turn < 500 && provider::ReadPendingRows(0); ++turn) {
+    EXPECT_TRUE(ado::ReadPendingRows(0));
+    for (int turn = 0; turn < 500 && ado::ReadPendingRows(0); ++turn) {
         QTest::qWait(5);
     }
-    EXPECT_FALSE(provider::ReadPendingRows(0));
+    EXPECT_FALSE(ado::ReadPendingRows(0));
     // Editing waits for nothing and writes the one record.
     ClickCell(Grid(), 0, 1);
     Type(Grid(), "99");
