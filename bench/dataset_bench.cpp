@@ -1,6 +1,8 @@
 // The data set's scenarios, each beside its reference in the same run (bench/README.md):
-//   open/*        a 成绩单 of a million records through TADODataSet, and a bare SQLite loop
-//                 that reads the same rows into memory; peak memory of both, and the payload
+//   open/*        a 成绩单 of a million records through TADODataSet, every record read (the open,
+//                 then Last), and a bare SQLite loop that reads the same rows into memory; peak
+//                 memory of both, and the payload
+//   open_first/*  the open alone, to the first window: the first rows and the count
 //   move/*        MoveBy(2^31-1) then MoveBy(-2^31) on a thousand and on a million records
 //   filter/*      a filter that passes no record: one full pass through OnFilterRecord, and a
 //                 hand-written loop over the same in-memory rows
@@ -96,13 +98,30 @@ void BM_OpenBareSqlite(benchmark::State& state) {
     state.counters["peak_rss"] = bench::PeakRssBytes("open_bare", file);
 }
 
+// The table opened, then every record read: the last record's value reads the rest there and
+// then, as it would be read while the window waits.
+std::unique_ptr<ScoresDataSet> OpenScoresReadAll(const std::string& file) {
+    auto ds = OpenScoresDataSet(file);
+    ds->Last();
+    benchmark::DoNotOptimize(ds->FieldByName("姓名")->AsString());
+    return ds;
+}
+
 void BM_OpenDataSet(benchmark::State& state) {
+    const std::string file = bench::ScoresFile(state.range(0));
+    for (auto _ : state) {
+        auto ds = OpenScoresReadAll(file);
+        benchmark::DoNotOptimize(ds->RecordCount());
+    }
+    state.counters["peak_rss"] = bench::PeakRssBytes("open_dataset", file);
+}
+
+void BM_OpenFirstWindow(benchmark::State& state) {
     const std::string file = bench::ScoresFile(state.range(0));
     for (auto _ : state) {
         auto ds = OpenScoresDataSet(file);
         benchmark::DoNotOptimize(ds->RecordCount());
     }
-    state.counters["peak_rss"] = bench::PeakRssBytes("open_dataset", file);
 }
 
 // ---------------------------------------------------------------- moves
@@ -111,7 +130,8 @@ ScoresDataSet& OpenScores(std::int64_t rows) {
     static ScoresDataSet* opened[2] = {nullptr, nullptr};
     ScoresDataSet*& slot = opened[rows == kMillion ? 1 : 0];
     if (slot == nullptr) {
-        slot = OpenScoresDataSet(bench::ScoresFile(rows)).release();
+        // Every record in memory, as once the window has waited a moment.
+        slot = OpenScoresReadAll(bench::ScoresFile(rows)).release();
     }
     return *slot;
 }
@@ -309,7 +329,7 @@ void BM_DetailBareSqlite(benchmark::State& state) {
 // The peak is the high-water mark, so it counts what the data set holds while open.
 void RegisterPeakWorks() {
     bench::PeakWorks()["open_dataset"] = [](const std::string& file) {
-        auto ds = OpenScoresDataSet(file);
+        auto ds = OpenScoresReadAll(file);
         benchmark::DoNotOptimize(ds->RecordCount());
     };
     bench::PeakWorks()["open_bare"] = [](const std::string& file) {
@@ -329,6 +349,9 @@ void RegisterBenchmarks() {
     benchmark::RegisterBenchmark("open/bare_sqlite/1000000", BM_OpenBareSqlite)
         ->Arg(kMillion)
         ->Iterations(2)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("open_first/dataset/1000000", BM_OpenFirstWindow)
+        ->Arg(kMillion)
         ->Unit(kMillisecond);
     for (std::int64_t rows : {kThousand, kMillion}) {
         const std::string n = std::to_string(rows);

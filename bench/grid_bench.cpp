@@ -4,7 +4,7 @@
 //                    shown, and the events processed until the grid's cells have painted
 //   grid_ctrl_end/*  Ctrl+End pressed in the shown grid (a real key event), until the cells have
 //                    painted again; Ctrl+Home, untimed, brings it back for the next step
-// The table is opened beforehand: opening is the open scenario's (dataset_bench.cpp).
+// The table is opened and read beforehand: opening is the open scenario's (dataset_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -106,6 +106,9 @@ db::TADOTable& OpenScores(std::int64_t rows) {
         t->SetConnectionString(bench::ConnectionString(bench::ScoresFile(rows)));
         t->SetTableName("成绩单");
         t->Open();
+        // Every record in memory, as once the window has waited a moment after the open.
+        t->Last();
+        benchmark::DoNotOptimize(t->FieldByName("姓名")->AsString());
     }
     return *t;
 }

@@ -15,8 +15,10 @@ import sys
 #   "time": the medians of real time; "cpu": of CPU time
 #   pair "same": a "must cost the same" pair, which passes within the goal either way round
 ROWS = [
-    ("open 成绩单, 1,000,000 records (TADODataSet vs bare SQLite loop)",
+    ("open 成绩单, 1,000,000 records, every record read (TADODataSet vs bare SQLite loop)",
      "open/dataset/1000000", "open/bare_sqlite/1000000", "time", 1.5, ""),
+    ("  for comparison: the open to its first window (first rows and the count) vs the bare loop",
+     "open_first/dataset/1000000", "open/bare_sqlite/1000000", "time", None, ""),
     ("MoveBy(2^31-1) then MoveBy(-2^31), 1,000,000 vs 1,000 records",
      "move/dataset/1000000", "move/dataset/1000", "time", 2.0, "same"),
     ("filter passing nothing, 1,000,000 records, 2 passes (OnFilterRecord vs hand loop)",
@@ -35,6 +37,8 @@ ROWS = [
      "start/static/sample", "start/bare_window/sample", "time", 1.3, ""),
     ("start to first painted window: static, 1,000,000 records (vs bare Qt window)",
      "start/static/1000000", "start/bare_window/sample", "time", 1.3, ""),
+    ("  for comparison: static, 1,000,000 records, vs static on the sample database",
+     "start/static/1000000", "start/static/sample", "time", None, ""),
     ("  for comparison: static, sample, vs the same window made directly with a Qt table",
      "start/static/sample", "start/bare_table/sample", "time", None, ""),
 ]
@@ -42,12 +46,18 @@ ROWS = [
 TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
+def read_json(path):
+    """A program's results; a program whose every benchmark was filtered out writes nothing."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return json.loads(text) if text.strip() else {}
+
+
 def load(paths):
     """Median aggregates by scenario/subject/records: {key: {real, cpu, counters...}}."""
     medians = {}
     for path in paths:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f)
+        data = read_json(path)
         for b in data.get("benchmarks", []):
             if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median":
                 continue
@@ -66,8 +76,7 @@ def load(paths):
 def load_errors(paths):
     errors = {}
     for path in paths:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f)
+        data = read_json(path)
         for b in data.get("benchmarks", []):
             if b.get("error_occurred"):
                 errors["/".join(b["run_name"].split("/")[:3])] = b.get("error_message", "error")
