@@ -286,7 +286,9 @@ void Recordset::RebuildView() {
 base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
     const std::uint32_t row = Physical(pos);
     CheckColumn(column);
-    rowset_->ReadTo(row);
+    if (row >= rowset_->rows.Size()) {
+        rowset_->ReadTo(row);
+    }
     if (row >= rowset_->rows.Size()) {
         // The file failed before the row could be read; the view has shrunk to what was read.
         throw base::EProviderError("Row position " + std::to_string(pos) +
