@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/every_record.h"
 #include "bench/peak_memory.h"
 #include "db/ado_components.h"
 
@@ -98,12 +99,9 @@ void BM_OpenBareSqlite(benchmark::State& state) {
     state.counters["peak_rss"] = bench::PeakRssBytes("open_bare", file);
 }
 
-// The table opened, then every record read: the last record's value reads the rest there and
-// then, as it would be read while the window waits.
 std::unique_ptr<ScoresDataSet> OpenScoresReadAll(const std::string& file) {
     auto ds = OpenScoresDataSet(file);
-    ds->Last();
-    benchmark::DoNotOptimize(ds->FieldByName("姓名")->AsString());
+    bench::ReadEveryRecord(*ds);
     return ds;
 }
 
@@ -199,6 +197,9 @@ void BM_PostOneRecord(benchmark::State& state) {
     db::TADOTable*& t = tables[state.range(0) == kMillion ? 1 : 0];
     if (t == nullptr) {
         t = OpenScoresTable(bench::ScoresCopy(state.range(0), "post")).release();
+        // A post first reads what is not read yet; here the table is read, as a moment after
+        // its window appears, so that the post alone is timed.
+        bench::ReadEveryRecord(*t);
         t->MoveBy(static_cast<int>(state.range(0) / 2));
     }
     db::TField* field = t->FieldByName("数学");

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/bench_data.h"
+#include "bench/every_record.h"
 #include "db/ado_components.h"
 #include "db/datasource.h"
 #include "forms/application.h"
@@ -106,9 +107,7 @@ db::TADOTable& OpenScores(std::int64_t rows) {
         t->SetConnectionString(bench::ConnectionString(bench::ScoresFile(rows)));
         t->SetTableName("成绩单");
         t->Open();
-        // Every record in memory, as once the window has waited a moment after the open.
-        t->Last();
-        benchmark::DoNotOptimize(t->FieldByName("姓名")->AsString());
+        bench::ReadEveryRecord(*t);
     }
     return *t;
 }

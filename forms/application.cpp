@@ -50,19 +50,22 @@ void TApplication::Initialize(int& argc, char** argv) {
     RegisterClasses();
     base::SetExceptionHook([this](const base::Exception& e) { ShowException(e); });
     if (!reader_) {
-        // A zero timer fires once the events waiting have been handled: the reading takes only
-        // the time that the window does not need.
         reader_ = new QTimer(QCoreApplication::instance());
-        reader_->setInterval(0);
         QObject::connect(reader_, &QTimer::timeout, [this] { ReadPendingRows(); });
     }
-    ado::SetPendingRowsHook([this] {
-        if (reader_ && !reader_->isActive()) {
-            reader_->start();
-        }
-    });
+    ado::SetPendingRowsHook([this] { StartReading(); });
     if (ado::ReadPendingRows(0)) {
-        reader_->start();
+        StartReading();
+    }
+}
+
+void TApplication::StartReading() {
+    // The reading starts once the window that opened the table has had a moment to show itself;
+    // from then on a zero timer, which fires once the events waiting have been handled, reads in
+    // the time that the window does not need.
+    constexpr int kSettleMs = 50;
+    if (reader_ && !reader_->isActive()) {
+        reader_->start(kSettleMs);
     }
 }
 
@@ -77,7 +80,12 @@ void TApplication::ReadPendingRows() {
             more = ado::ReadPendingRows(kRowsAStep);
         } while (more && std::chrono::steady_clock::now() < until);
     });
-    if (!more && reader_) {
+    if (!reader_) {
+        return;
+    }
+    if (more) {
+        reader_->setInterval(0);
+    } else {
         reader_->stop();
     }
 }

@@ -114,6 +114,7 @@ public:
 
 private:
     void RegisterClasses();
+    void StartReading();
     void ReadPendingRows();
 
     QPointer<QTimer> reader_;  // runs while tables are still being read; a child of the Qt application
