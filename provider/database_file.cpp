@@ -50,6 +50,17 @@ bool MayAccess(const std::string& path, int mode) {
     return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
+// A rollback journal or write-ahead log that holds something, beside the file.
+bool HasJournal(const std::string& path) {
+    for (const char* suffix : {"-journal", "-wal"}) {
+        struct stat st {};
+        if (stat((path + suffix).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string NotADatabaseMessage(const std::string& displayName, const std::string& reason) {
@@ -107,7 +118,10 @@ FileAccess CheckDatabaseFile(const std::string& path, const std::string& display
     std::uint32_t pageCount = BigEndian(header + 28, 4);
     bool countValid = pageCount != 0 && BigEndian(header + 24, 4) == BigEndian(header + 92, 4);
     std::uint64_t needed = countValid ? std::uint64_t{pageCount} * pageSize : pageSize;
-    if (static_cast<std::uint64_t>(st.st_size) < needed) {
+    // A write that was cut off (its program killed, the machine stopped) may leave the header
+    // ahead of the file's length, with the journal that undoes it beside the file: SQLite puts
+    // the file back as it was when it opens it, and reports a file that stays damaged itself.
+    if (static_cast<std::uint64_t>(st.st_size) < needed && !HasJournal(path)) {
         throw base::EProviderError(
             NotADatabaseMessage(displayName, "it is shorter than its header says"));
     }

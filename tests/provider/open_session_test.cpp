@@ -1,7 +1,9 @@
 // Opening a session: every way a connection string or a file can be wrong, the read-only
 // file, and the replaceable factory.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   "s.mdb",
                                   {"Invalid connection string"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenSession, AFileLeftByAWriteCutOffOpensAsItWasBeforeTheWrite) {
+    TempFolder folder;
+    MakeLarge("cut.mdb");
+    // A program that spills a growing change into the file and dies before it commits: its
+    // journal stays beside the file.
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open("cut.mdb", &db);
+        sqlite3_exec(db,
+                     "PRAGMA cache_size = 1; BEGIN;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                     " INSERT INTO t SELECT printf('%0500d', i) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(std::filesystem::file_size("cut.mdb-journal"), 0u);
+    // The header ahead of the file, as when the program dies half-way through writing it back.
+    std::string bytes = ReadBytes("cut.mdb");
+    const std::uint32_t pages = static_cast<std::uint32_t>(bytes.size() / 4096) + 50;
+    for (int i = 0; i < 4; ++i) {
+        bytes[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+        bytes[92 + i] = bytes[24 + i];
+    }
+    WriteBytes("cut.mdb", bytes);
+
+    auto session = provider::OpenSession(ConnectionFor("cut.mdb"));
+    auto rowset = std::move(session->Open("t", provider::SourceKind::Table, {}).rowset);
+    EXPECT_EQ(rowset->Total(), 200u);
+    EXPECT_EQ(QueryOne("cut.mdb", "PRAGMA integrity_check"), "ok");
+}
 
 TEST(OpenSession, AFileTheUserMayNotReadIsReported) {
     TempFolder folder;
