@@ -1,6 +1,7 @@
 // A second reference for a program's start, for comparison only: static's window made directly
-// with Qt, a table of the sample's eight score records with the same column titles, so that the
-// cost of Qt's own text and table machinery can be told apart from the suite's.
+// with Qt, a table of the first eight of the sample's score records (more than its height shows)
+// with the same column titles, so that the cost of Qt's own text and table machinery can be told
+// apart from the suite's.
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
