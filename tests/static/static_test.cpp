@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QTest>
 #include <memory>
 #include <string>
@@ -150,6 +152,36 @@ TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowW
     EXPECT_EQ(Stored().front(), "张三|99|90|70");
     EXPECT_EQ(Stored().size(), sample + 50000);
     EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_F(StaticTest, AFileThatFailsWhileTheRestIsReadIsReportedAndTheWindowGoesOn) {
+    InFolderWith({kFile});
+    // Long names, so that the records not read at open lie in pages no cache holds.
+    testsupport::ExecSql(kFile,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                         "20000) INSERT INTO 成绩单 (姓名, 语文) SELECT printf('%0200d', i), 1 FROM n;");
+    Start();
+    ASSERT_EQ(truncate(kFile, 64 * 1024), 0);
+    for (int turn = 0; turn < 500 && ado::ReadPendingRows(0); ++turn) {
+        QTest::qWait(5);
+    }
+    ASSERT_FALSE(ado::ReadPendingRows(0));
+    ASSERT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown()[0].icon, forms::BoxIcon::Error);
+    EXPECT_THAT(Boxes().Shown()[0].text, testing::HasSubstr(kFile));
+
+    // What was read stays usable; what could not be read is never shown as a record.
+    const std::int64_t count = DataSet().RecordCount();
+    EXPECT_LT(count, 20024);
+    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(DataSet().RecNo(), count);
+    EXPECT_THAT(CurrentRowText(Grid()), testing::MatchesRegex("0+[1-9][0-9]*\\|1\\|\\|"));
+    Press(Grid(), Qt::Key_Up);
+    Press(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
+    QTest::qWait(20);
+    EXPECT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_TRUE(form_->Visible());
 }
 
 TEST_F(StaticTest, EscDropsTheTypingAndThenTheEdit) {
