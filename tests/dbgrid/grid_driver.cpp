@@ -1,5 +1,6 @@
 // The grid driver of the tests; see grid_driver.h.
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -130,6 +131,15 @@ std::vector<std::string> Query(const std::string& file, const std::string& sql) 
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
+}
+
+std::string SalesOfProducts(const std::vector<std::string>& products) {
+    std::string sql = "DELETE FROM SALES;";
+    for (size_t i = 0; i < products.size(); ++i) {
+        sql += "INSERT INTO SALES VALUES (" + std::to_string(i + 1) + ", '" + products[i] +
+               "', 1, 10, '2024-01-01 00:00:00', 1);";
+    }
+    return sql;
 }
 
 }  // namespace gridtest

@@ -11,6 +11,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -28,24 +29,12 @@ constexpr const char* kClosed = "ADOTable1: Cannot perform this operation on a c
 
 enum class Press { Prior, Next };
 
-class EdgewalkTest : public testing::Test {
+class EdgewalkTest : public gridtest::ProgramTest<TForm1> {
 protected:
+    EdgewalkTest() : ProgramTest("edgewalk") {}
     // SALES holds exactly the products `products`, numbered from 1, in this order.
     void WithProducts(const std::vector<std::string>& products) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(),
-                                                            std::vector<std::string>{kFile});
-        std::string sql = "DELETE FROM SALES;";
-        for (size_t i = 0; i < products.size(); ++i) {
-            sql += "INSERT INTO SALES VALUES (" + std::to_string(i + 1) + ", '" + products[i] +
-                   "', 1, 10, '2024-01-01 00:00:00', 1);";
-        }
-        gridtest::Exec(kFile, sql);
-    }
-    void Start() {
-        forms::Application().SetExeName("edgewalk");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        InFolderWith({kFile}, gridtest::SalesOfProducts(products));
     }
     void Click(Press press) {
         forms::TButton* button = press == Press::Prior ? form_->Button1 : form_->Button2;
@@ -54,9 +43,6 @@ protected:
     std::string Current() { return form_->ADOTable1->FieldByName("产品")->AsString(); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
     db::TADOTable& Table() { return *form_->ADOTable1; }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(EdgewalkTest, TheWindowIsTheDefinedOne) {

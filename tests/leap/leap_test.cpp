@@ -12,6 +12,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -24,24 +25,12 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "SALES.mdb";
 
-class LeapTest : public testing::Test {
+class LeapTest : public gridtest::ProgramTest<TForm1> {
 protected:
+    LeapTest() : ProgramTest("leap") {}
     // SALES holds exactly the products `products`, numbered from 1, in this order.
     void WithProducts(const std::vector<std::string>& products) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(),
-                                                            std::vector<std::string>{kFile});
-        std::string sql = "DELETE FROM SALES;";
-        for (size_t i = 0; i < products.size(); ++i) {
-            sql += "INSERT INTO SALES VALUES (" + std::to_string(i + 1) + ", '" + products[i] +
-                   "', 1, 10, '2024-01-01 00:00:00', 1);";
-        }
-        gridtest::Exec(kFile, sql);
-    }
-    void Start() {
-        forms::Application().SetExeName("leap");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        InFolderWith({kFile}, gridtest::SalesOfProducts(products));
     }
     // Replaces the edit box's text as a user does (select all, type), then clicks "快速移动".
     void Leap(const std::string& count) {
@@ -57,9 +46,6 @@ protected:
     std::string Current() { return form_->ADOTable1->FieldByName("产品")->AsString(); }
     db::TADOTable& Table() { return *form_->ADOTable1; }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(LeapTest, TheWindowIsTheDefinedOne) {

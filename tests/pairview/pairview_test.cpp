@@ -11,6 +11,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -29,17 +30,9 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "STUDENTS1.mdb";
 
-class PairviewTest : public testing::Test {
+class PairviewTest : public gridtest::ProgramTest<TForm1> {
 protected:
-    void InFolderWith(const std::vector<std::string>& files) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(), files);
-    }
-    void Start() {
-        forms::Application().SetExeName("pairview");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
+    PairviewTest() : ProgramTest("pairview") {}
     void StartOnTheSample() {
         InFolderWith({kFile});
         Start();
@@ -50,9 +43,6 @@ protected:
         return gridtest::Query(
             kFile, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 " + where + " ORDER BY rowid");
     }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(PairviewTest, TheWindowIsTheDefinedOne) {

@@ -11,6 +11,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -22,26 +23,12 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "STUDENTS1.mdb";
 
-class StartTest : public testing::Test {
+class StartTest : public gridtest::ProgramTest<TForm1> {
 protected:
+    StartTest() : ProgramTest("start") {}
     // The sample database, its score table holding `sql`'s records when given.
-    void WithScores(const std::string& sql) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(),
-                                                            std::vector<std::string>{kFile});
-        if (!sql.empty()) {
-            gridtest::Exec(kFile, sql);
-        }
-    }
-    void Start() {
-        forms::Application().SetExeName("start");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
+    void WithScores(const std::string& sql) { InFolderWith({kFile}, sql); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(StartTest, TheWindowIsTheDefinedOne) {

@@ -15,6 +15,7 @@
 #include "forms/application.h"
 #include "ado/recordset.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/sqlite_file.h"
@@ -35,19 +36,9 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "STUDENTS1.mdb";
 
-class StaticTest : public testing::Test {
+class StaticTest : public gridtest::ProgramTest<TForm1> {
 protected:
-    // The current folder holds `files` copied from the built samples.
-    void InFolderWith(const std::vector<std::string>& files) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(), files);
-    }
-    // Creates and shows the window as the program's main does, the program named as its own.
-    void Start() {
-        forms::Application().SetExeName("static");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
+    StaticTest() : ProgramTest("static") {}
     void StartOnTheSample() {
         InFolderWith({kFile});
         Start();
@@ -57,9 +48,6 @@ protected:
     std::vector<std::string> Stored() {
         return gridtest::Query(kFile, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 ORDER BY rowid");
     }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(StaticTest, TheWindowIsTheDefinedOne) {

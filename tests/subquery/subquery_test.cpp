@@ -11,6 +11,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -22,31 +23,17 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "LEAVE.mdb";
 
-class SubqueryTest : public testing::Test {
+class SubqueryTest : public gridtest::ProgramTest<TForm1> {
 protected:
+    SubqueryTest() : ProgramTest("subquery") {}
     // The sample database, changed by `sql` when given.
-    void WithLeave(const std::string& sql) {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(),
-                                                            std::vector<std::string>{kFile});
-        if (!sql.empty()) {
-            gridtest::Exec(kFile, sql);
-        }
-    }
+    void WithLeave(const std::string& sql) { InFolderWith({kFile}, sql); }
     // Exactly these employees and leave records.
     void WithRecords(const std::string& employees, const std::string& leaves) {
         WithLeave("DELETE FROM 员工名单; DELETE FROM 休假记录; INSERT INTO 员工名单 VALUES " +
                   employees + "; INSERT INTO 休假记录 VALUES " + leaves);
     }
-    void Start() {
-        forms::Application().SetExeName("subquery");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_F(SubqueryTest, TheWindowIsTheDefinedOne) {
