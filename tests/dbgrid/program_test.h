@@ -26,6 +26,7 @@ protected:
     void InFolderWith(const std::vector<std::string>& files, const std::string& sql = "") {
         dir_ = std::make_unique<testsupport::ScopedTempDir>(SampleDir(), files);
         if (!sql.empty()) {
+            ASSERT_FALSE(files.empty()) << "no file to run the statements on";
             Exec(files.front(), sql);
         }
     }

@@ -192,12 +192,7 @@ class EdgewalkMissingTest : public EdgewalkTest, public testing::WithParamInterf
 
 TEST_P(EdgewalkMissingTest, OneBoxAtStartThenEachPressFailsOnTheClosedTable) {
     const MissingCase& c = GetParam();
-    dir_ = std::make_unique<testsupport::ScopedTempDir>(
-        gridtest::SampleDir(),
-        c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{});
-    if (*c.sql) {
-        gridtest::Exec(kFile, c.sql);
-    }
+    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
     Start();
     ASSERT_EQ(Boxes().Shown().size(), 1u);
     EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);

@@ -88,12 +88,7 @@ class StartMissingTest : public StartTest, public testing::WithParamInterface<Mi
 
 TEST_P(StartMissingTest, TheFailingComponentsShowTheirBoxesAndTheGridStaysEmpty) {
     const MissingCase& c = GetParam();
-    dir_ = std::make_unique<testsupport::ScopedTempDir>(
-        gridtest::SampleDir(),
-        c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{});
-    if (*c.sql) {
-        gridtest::Exec(kFile, c.sql);
-    }
+    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
     Start();
     ASSERT_EQ(Boxes().Shown().size(), c.named.size());
     for (size_t i = 0; i < c.named.size(); ++i) {

@@ -283,10 +283,7 @@ class StaticMissingTest : public StaticTest, public testing::WithParamInterface<
 
 TEST_P(StaticMissingTest, OneErrorBoxThenAnEmptyWindowThatStaysOpen) {
     const MissingCase& c = GetParam();
-    InFolderWith(c.files);
-    if (*c.sql) {
-        gridtest::Exec(kFile, c.sql);
-    }
+    InFolderWith(c.files, c.sql);
     Start();
     ASSERT_EQ(Boxes().Shown().size(), 1u);
     const forms::BoxRequest& box = Boxes().Shown().front();

@@ -103,12 +103,7 @@ class SubqueryMissingTest : public SubqueryTest, public testing::WithParamInterf
 
 TEST_P(SubqueryMissingTest, TheFailingComponentsShowTheirBoxesAndTheGridStaysEmpty) {
     const MissingCase& c = GetParam();
-    dir_ = std::make_unique<testsupport::ScopedTempDir>(
-        gridtest::SampleDir(),
-        c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{});
-    if (*c.sql) {
-        gridtest::Exec(kFile, c.sql);
-    }
+    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
     Start();
     ASSERT_EQ(Boxes().Shown().size(), c.named.size());
     for (size_t i = 0; i < c.named.size(); ++i) {
