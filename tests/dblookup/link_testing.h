@@ -23,6 +23,16 @@ namespace linktest {
 // The folder holding the built sample databases.
 std::filesystem::path SampleFolder();
 
+// The sample DEPT.mdb as the two master-detail programs show it: the managers in the table's
+// order, and the employees of four departments in theirs.
+using Names = std::vector<std::string>;
+inline const Names kManagers = {"王建国", "李明华", "张志强", "陈晓东",
+                                "刘德明", "赵文静", "孙立新", "周海涛"};
+inline const Names kB01 = {"高红", "林小平"};
+inline const Names kC01 = {"郑凯", "吴丹", "徐明"};
+inline const Names kC02 = {"马丽", "何军"};
+inline const Names kD01 = {"罗斌", "梁静", "宋涛"};
+
 // Runs `sql` on `file` with SQLite itself (the file is made when missing); fails the test on an
 // error.
 void ExecSql(const std::string& file, const std::string& sql);

@@ -21,16 +21,14 @@ namespace {
 
 using std::chrono::milliseconds;
 using testsupport::Boxes;
-using Names = std::vector<std::string>;
+using linktest::kB01;
+using linktest::kC01;
+using linktest::kC02;
+using linktest::kD01;
+using linktest::kManagers;  // the box's list
+using linktest::Names;
 
 constexpr const char* kDept = "DEPT.mdb";
-// The managers in the table's order (the box's list), and each one's employees.
-const Names kManagers = {"王建国", "李明华", "张志强", "陈晓东",
-                         "刘德明", "赵文静", "孙立新", "周海涛"};
-const Names kB01 = {"高红", "林小平"};
-const Names kC01 = {"郑凯", "吴丹", "徐明"};
-const Names kC02 = {"马丽", "何军"};
-const Names kD01 = {"罗斌", "梁静", "宋涛"};
 
 class KeyLink : public testing::Test {
 protected:

@@ -19,16 +19,15 @@
 namespace {
 
 using testsupport::Boxes;
-using Names = std::vector<std::string>;
+using linktest::kB01;
+using linktest::kC01;
+using linktest::kC02;
+using linktest::kD01;
+using linktest::kManagers;
+using linktest::Names;
 
 constexpr const char* kDept = "DEPT.mdb";
 constexpr const char* kEmployees = "员工名单";  // in the employee statement only
-const Names kManagers = {"王建国", "李明华", "张志强", "陈晓东",
-                         "刘德明", "赵文静", "孙立新", "周海涛"};
-const Names kB01 = {"高红", "林小平"};
-const Names kC01 = {"郑凯", "吴丹", "徐明"};
-const Names kC02 = {"马丽", "何军"};
-const Names kD01 = {"罗斌", "梁静", "宋涛"};
 
 class ParamLink : public testing::Test {
 protected:
