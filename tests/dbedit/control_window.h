@@ -5,15 +5,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "db/ado_components.h"
 #include "forms/form.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace controltest {
@@ -21,46 +20,12 @@ namespace controltest {
 inline constexpr const char* kDatabase = "controls.mdb";
 
 inline void Exec(const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(kDatabase, &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open the database");
-    }
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error(message);
-    }
+    testsupport::ExecSql(kDatabase, sql);
 }
 
 // The rows of `sql`, each as its values joined by "|", a null as "NULL".
 inline std::vector<std::string> Rows(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(kDatabase, &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw std::runtime_error(message);
-    }
-    std::vector<std::string> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            if (i > 0) {
-                row += "|";
-            }
-            const unsigned char* text = sqlite3_column_text(stmt, i);
-            row += text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return testsupport::QueryRows(kDatabase, sql);
 }
 
 // A window of class TControlWindow read from a whole definition text.

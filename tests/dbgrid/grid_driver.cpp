@@ -3,7 +3,6 @@
 #include "tests/dbgrid/program_test.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include "db/dataset.h"
 #include "db/datasource.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 
 namespace gridtest {
 
@@ -94,43 +94,20 @@ void Type(forms::TDBGrid& grid, const std::string& utf8) {
 }
 
 void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    try {
+        testsupport::ExecSql(file, sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << sql;
+    }
 }
 
 std::vector<std::string> Query(const std::string& file, const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << file;
-        sqlite3_close(db);
-        return rows;
+    try {
+        return testsupport::QueryRows(file, sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << sql;
+        return {};
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-    } else {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                if (i > 0) {
-                    row += "|";
-                }
-                const unsigned char* text = sqlite3_column_text(statement, i);
-                row += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-            rows.push_back(row);
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
 }
 
 std::string SalesOfProducts(const std::vector<std::string>& products) {

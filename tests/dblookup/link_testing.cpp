@@ -2,7 +2,6 @@
 #include "tests/dblookup/link_testing.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,26 +12,11 @@
 #include "provider/provider.h"
 #include "provider/sqlite_session.h"
 #include "tests/support/input.h"
+#include "tests/support/sqlite_file.h"
 
 namespace linktest {
 
 namespace {
-
-class Db {
-public:
-    explicit Db(const std::string& file, int flags) {
-        if (sqlite3_open_v2(file.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "SQLite cannot open " << file << ": " << sqlite3_errmsg(handle_);
-        }
-    }
-    ~Db() { sqlite3_close(handle_); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    sqlite3* Handle() const { return handle_; }
-
-private:
-    sqlite3* handle_ = nullptr;
-};
 
 // Notes each statement on its way to the real session.
 class LoggingSession : public provider::Session {
@@ -87,36 +71,20 @@ std::filesystem::path SampleFolder() {
 }
 
 void ExecSql(const std::string& file, const std::string& sql) {
-    Db db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    char* error = nullptr;
-    if (sqlite3_exec(db.Handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        ADD_FAILURE() << "SQLite refused the test's own SQL: " << (error ? error : "") << "\n"
-                      << sql;
+    try {
+        testsupport::ExecSql(file, sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "SQLite refused the test's own SQL: " << e.what() << "\n" << sql;
     }
-    sqlite3_free(error);
 }
 
 std::vector<std::string> QueryRows(const std::string& file, const std::string& query) {
-    Db db(file, SQLITE_OPEN_READONLY);
-    std::vector<std::string> rows;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.Handle(), query.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "SQLite refused " << query << ": " << sqlite3_errmsg(db.Handle());
-        return rows;
+    try {
+        return testsupport::QueryRows(file, query);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "SQLite refused " << query << ": " << e.what();
+        return {};
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (c > 0) {
-                row += "|";
-            }
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            row += text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(stmt);
-    return rows;
 }
 
 StatementLog::StatementLog() : runs_(std::make_shared<std::vector<Run>>()) {

@@ -25,29 +25,48 @@ void ExecSql(const std::string& file, const std::string& sql) {
     }
 }
 
-std::vector<std::string> ListedLines(const std::string& file, const std::string& sql) {
+namespace {
+
+// Each row of `sql` on `file` written as `cell` writes its values one after the other.
+template <class Cell>
+std::vector<std::string> RowTexts(const std::string& file, const std::string& sql, Cell cell) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + file);
+    }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db);
         sqlite3_close(db);
         throw std::runtime_error(message);
     }
-    std::vector<std::string> lines;
+    std::vector<std::string> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string line;
+        std::string row;
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            if (const unsigned char* text = sqlite3_column_text(stmt, i)) {
-                line += reinterpret_cast<const char*>(text);
-            }
-            line += '\t';
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            cell(row, i, text ? reinterpret_cast<const char*>(text) : nullptr);
         }
-        lines.push_back(line);
+        rows.push_back(std::move(row));
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return lines;
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> QueryRows(const std::string& file, const std::string& sql) {
+    return RowTexts(file, sql, [](std::string& row, int i, const char* text) {
+        row += (i > 0 ? "|" : "") + std::string(text ? text : "NULL");
+    });
+}
+
+std::vector<std::string> ListedLines(const std::string& file, const std::string& sql) {
+    return RowTexts(file, sql, [](std::string& line, int, const char* text) {
+        line += std::string(text ? text : "") + '\t';
+    });
 }
 
 void ExpectErrorBoxes(const std::vector<std::string>& texts, const std::string& where) {
