@@ -130,4 +130,16 @@ UnprivilegedScope::~UnprivilegedScope() {
     }
 }
 
+OtherProgram::OtherProgram(const std::string& file) {
+    sqlite3_open(file.c_str(), &db_);
+}
+
+OtherProgram::~OtherProgram() {
+    sqlite3_close(db_);
+}
+
+int OtherProgram::Run(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 }  // namespace providertest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace providertest {
 
 // A fresh folder that is the current directory for the object's life; removed afterwards.
@@ -35,6 +37,19 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows Query(const std::string& file, const std::string& sql);
 // The one value of a query that returns one row of one column.
 std::string QueryOne(const std::string& file, const std::string& sql);
+
+// Another program's connection to `file`, run with SQLite itself. Run returns SQLite's code.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& file);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    int Run(const std::string& sql);
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 // The connection string with which the data components open `file`.
 std::string ConnectionFor(const std::string& file);

@@ -16,26 +16,11 @@ namespace {
 using base::Variant;
 using provider::SourceKind;
 using providertest::ConnectionFor;
+using providertest::OtherProgram;
 using providertest::Exec;
 using providertest::QueryOne;
 using providertest::TempFolder;
 
-// Another program's connection to the same file.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::string& file) { sqlite3_open(file.c_str(), &db_); }
-    ~OtherProgram() { sqlite3_close(db_); }
-    void Run(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (error ? error : "");
-        }
-        sqlite3_free(error);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class LockTest : public ::testing::Test {
 protected:
@@ -59,7 +44,7 @@ protected:
 
 TEST_F(LockTest, AWriteToALockedFileFailsClearlyAndSucceedsOnceTheLockIsGone) {
     OtherProgram other("s.mdb");
-    other.Run("BEGIN IMMEDIATE");
+    ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), SQLITE_OK);
     try {
         session_->UpdateRow(*rowset_, row_);
         FAIL() << "wrote through another program's lock";
@@ -68,7 +53,7 @@ TEST_F(LockTest, AWriteToALockedFileFailsClearlyAndSucceedsOnceTheLockIsGone) {
             << e.Message();
         EXPECT_NE(e.Message().find("s.mdb"), std::string::npos) << e.Message();
     }
-    other.Run("ROLLBACK");
+    ASSERT_EQ(other.Run("ROLLBACK"), SQLITE_OK);
     EXPECT_EQ(QueryOne("s.mdb", "SELECT 语文 FROM 成绩单"), "80");
     session_->UpdateRow(*rowset_, row_);
     EXPECT_EQ(QueryOne("s.mdb", "SELECT 语文 FROM 成绩单"), "90");
@@ -78,10 +63,10 @@ TEST_F(LockTest, AWriteWaitsForALockThatIsReleasedSoon) {
     std::promise<void> locked;
     std::thread holder([&] {
         OtherProgram other("s.mdb");
-        other.Run("BEGIN IMMEDIATE");
+        ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), SQLITE_OK);
         locked.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.Run("COMMIT");
+        ASSERT_EQ(other.Run("COMMIT"), SQLITE_OK);
     });
     locked.get_future().wait();
     EXPECT_NO_THROW(session_->UpdateRow(*rowset_, row_));
@@ -91,7 +76,7 @@ TEST_F(LockTest, AWriteWaitsForALockThatIsReleasedSoon) {
 
 TEST_F(LockTest, OpeningAFileThatAnotherProgramIsWritingReportsTheLock) {
     OtherProgram other("s.mdb");
-    other.Run("BEGIN EXCLUSIVE");
+    ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), SQLITE_OK);
     try {
         provider::OpenSession(ConnectionFor("s.mdb"));
         FAIL() << "opened";
@@ -99,7 +84,7 @@ TEST_F(LockTest, OpeningAFileThatAnotherProgramIsWritingReportsTheLock) {
         EXPECT_NE(e.Message().find("locked by another user or program"), std::string::npos)
             << e.Message();
     }
-    other.Run("COMMIT");
+    ASSERT_EQ(other.Run("COMMIT"), SQLITE_OK);
     EXPECT_NO_THROW(provider::OpenSession(ConnectionFor("s.mdb")));
 }
 

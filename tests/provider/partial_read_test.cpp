@@ -17,6 +17,7 @@ namespace {
 using provider::Rowset;
 using provider::SourceKind;
 using providertest::ConnectionFor;
+using providertest::OtherProgram;
 using providertest::Exec;
 using providertest::Query;
 using providertest::QueryOne;
@@ -45,19 +46,6 @@ void ExpectRowsOfFile(const Rowset& rowset, const std::string& file) {
         }
     }
 }
-
-// A second program's connection to the same file.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::string& file) { sqlite3_open(file.c_str(), &db_); }
-    ~OtherProgram() { sqlite3_close(db_); }
-    int Run(const std::string& sql) {
-        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class PartialReadTest : public ::testing::Test {
 protected:
