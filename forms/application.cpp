@@ -9,11 +9,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ado/recordset.h"
 #include "base/events.h"
 #include "base/exceptions.h"
 #include "forms/message_text.h"
 #include "forms/registry.h"
-#include "ado/recordset.h"
 
 namespace forms {
 
@@ -80,9 +80,6 @@ void TApplication::ReadPendingRows() {
             more = ado::ReadPendingRows(kRowsAStep);
         } while (more && std::chrono::steady_clock::now() < until);
     });
-    if (!reader_) {
-        return;
-    }
     if (more) {
         reader_->setInterval(0);
     } else {
