@@ -1,8 +1,9 @@
 // GBK conversion through iconv, and the byte-wise comparison in GBK.
 #include "base/codepage.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace base {
 
@@ -10,10 +11,18 @@ namespace {
 
 // Length of the UTF-8 sequence that starts with byte `b`, or 1 for a stray byte.
 size_t Utf8Length(unsigned char b) {
-    if (b < 0x80) return 1;
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
+    if (b < 0x80) {
+        return 1;
+    }
+    if ((b & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((b & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((b & 0xF8) == 0xF0) {
+        return 4;
+    }
     return 1;
 }
 
@@ -24,7 +33,9 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
         iconv_t cd;
         Descriptor(const char* t, const char* f) : cd(iconv_open(t, f)) {}
         ~Descriptor() {
-            if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+            if (cd != reinterpret_cast<iconv_t>(-1)) {
+                iconv_close(cd);
+            }
         }
     };
     thread_local Descriptor toGbk("GBK", "UTF-8"), toUtf8("UTF-8", "GBK");
@@ -46,12 +57,17 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
         size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         out.append(buf, static_cast<size_t>(dst - buf));
         if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
+            if (errno == E2BIG) {
+                continue;
+            }
             // An unconvertible or invalid sequence: one replacement, then skip it.
             out += bad;
-            size_t skip = utf8Input ? Utf8Length(static_cast<unsigned char>(*src))
-                                    : (static_cast<unsigned char>(*src) >= 0x81 && srcLeft >= 2 ? 2 : 1);
-            if (skip > srcLeft) skip = srcLeft;
+            size_t skip = utf8Input
+                              ? Utf8Length(static_cast<unsigned char>(*src))
+                              : (static_cast<unsigned char>(*src) >= 0x81 && srcLeft >= 2 ? 2 : 1);
+            if (skip > srcLeft) {
+                skip = srcLeft;
+            }
             src += skip;
             srcLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -62,7 +78,9 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
 
 bool IsAscii(const std::string& s) {
     for (unsigned char c : s) {
-        if (c >= 0x80) return false;
+        if (c >= 0x80) {
+            return false;
+        }
     }
     return true;
 }
@@ -70,12 +88,16 @@ bool IsAscii(const std::string& s) {
 }  // namespace
 
 std::string Utf8ToGbk(const std::string& utf8) {
-    if (IsAscii(utf8)) return utf8;  // GBK and UTF-8 agree on ASCII
+    if (IsAscii(utf8)) {
+        return utf8;  // GBK and UTF-8 agree on ASCII
+    }
     return Convert("GBK", "UTF-8", utf8, "?", true);
 }
 
 std::string GbkToUtf8(const std::string& gbk) {
-    if (IsAscii(gbk)) return gbk;
+    if (IsAscii(gbk)) {
+        return gbk;
+    }
     return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", false);
 }
 

@@ -30,14 +30,14 @@ struct PropValue {
     Kind kind = Kind::Text;
     double number = 0;
     bool boolean = false;
-    std::string text;                                      // Text and Ident
-    std::vector<PropValue> list;                           // List (also sets of idents)
-    std::vector<PropMember> object;                        // Object, keys in order
+    std::string text;                // Text and Ident
+    std::vector<PropValue> list;     // List (also sets of idents)
+    std::vector<PropMember> object;  // Object, keys in order
 
-    int AsInt() const;              // a Number that is whole, else EReadError
-    const std::string& AsText() const;   // Text or Ident
+    int AsInt() const;                  // a Number that is whole, else EReadError
+    const std::string& AsText() const;  // Text or Ident
     bool AsBool() const;
-    std::vector<std::string> AsTextList() const;  // a List of texts or idents
+    std::vector<std::string> AsTextList() const;          // a List of texts or idents
     const PropValue* Find(const std::string& key) const;  // an Object's member, case-insensitive
 };
 
@@ -52,13 +52,25 @@ struct PropMember {
 class TComponent;
 
 // How the reader must treat a property.
-enum class PropKind { Number, Boolean, Text, Ident, TextList, Set, Object, ObjectList, Reference, Event };
+enum class PropKind {
+    Number,
+    Boolean,
+    Text,
+    Ident,
+    TextList,
+    Set,
+    Object,
+    ObjectList,
+    Reference,
+    Event
+};
 
 struct PropertyDef {
     PropKind kind = PropKind::Text;
     std::function<void(TComponent&, const PropValue&)> set;  // value kinds
     std::function<void(TComponent&, TComponent*)> setRef;    // Reference
-    std::function<void(TComponent&, const std::any&)> setEvent;  // Event: the handler (std::function)
+    std::function<void(TComponent&, const std::any&)>
+        setEvent;  // Event: the handler (std::function)
 };
 
 // A component class as the reader sees it: its name, its parent class, how to make one, and its
@@ -67,7 +79,7 @@ struct ClassInfo {
     std::string name;
     const ClassInfo* parent = nullptr;
     std::function<std::unique_ptr<TComponent>(TComponent* owner)> create;  // null: abstract
-    std::map<std::string, PropertyDef> properties;                          // keys lower case
+    std::map<std::string, PropertyDef> properties;                         // keys lower case
 
     const PropertyDef* FindProperty(const std::string& name) const;  // searches the parents too
 };

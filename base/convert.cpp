@@ -1,13 +1,14 @@
 // Text conversions with the exact acceptance rules of the class library.
 #include "base/convert.h"
 
+#include <langinfo.h>
+
 #include <atomic>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
 
 #include "base/exceptions.h"
 #include "base/format.h"
@@ -19,9 +20,15 @@ namespace {
 std::atomic<char> g_decimal{0};
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -97,8 +104,12 @@ char DecimalSeparator() {
     if (c == 0) {
         // The environment's numeric locale, read without changing the process locale.
         const char* name = std::getenv("LC_ALL");
-        if (!name || !*name) name = std::getenv("LC_NUMERIC");
-        if (!name || !*name) name = std::getenv("LANG");
+        if (!name || !*name) {
+            name = std::getenv("LC_NUMERIC");
+        }
+        if (!name || !*name) {
+            name = std::getenv("LANG");
+        }
         c = '.';
         if (name && *name) {
             if (locale_t loc = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0))) {
@@ -114,16 +125,24 @@ char DecimalSeparator() {
     return c;
 }
 
-void SetDecimalSeparator(char separator) { g_decimal.store(separator); }
+void SetDecimalSeparator(char separator) {
+    g_decimal.store(separator);
+}
 
 std::optional<double> TryStrToFloat(const std::string& text) {
     const char sep = DecimalSeparator();
     size_t i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    while (n > i && text[n - 1] == ' ') --n;
+    while (i < n && text[i] == ' ') {
+        ++i;
+    }
+    while (n > i && text[n - 1] == ' ') {
+        --n;
+    }
     std::string plain;  // the number in the C form that from_chars reads
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') plain += '-';
+        if (text[i] == '-') {
+            plain += '-';
+        }
         ++i;
     }
     size_t digits = 0;
@@ -146,10 +165,16 @@ std::optional<double> TryStrToFloat(const std::string& text) {
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         plain += 'e';
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            plain += text[i++];
+        }
         size_t expDigits = 0;
-        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
-        if (expDigits == 0) return std::nullopt;
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) {
+            plain += text[i];
+        }
+        if (expDigits == 0) {
+            return std::nullopt;
+        }
     }
     if (i != n) {
         return std::nullopt;
@@ -170,8 +195,12 @@ double StrToFloat(const std::string& text) {
 }
 
 std::string FloatToStr(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "INF" : "-INF";
+    }
     char buf[64];
     // 15 significant digits, then drop what the C form adds that the user's form does not.
     std::snprintf(buf, sizeof buf, "%.15G", value);
@@ -181,20 +210,30 @@ std::string FloatToStr(double value) {
     std::string exponent = e == std::string::npos ? "" : s.substr(e);
     // snprintf honours the C locale ("C" unless someone changed it): normalise to '.'.
     for (char& c : mantissa) {
-        if (c == ',') c = '.';
+        if (c == ',') {
+            c = '.';
+        }
     }
     size_t dot = mantissa.find('.');
     if (dot != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-        if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+        while (!mantissa.empty() && mantissa.back() == '0') {
+            mantissa.pop_back();
+        }
+        if (!mantissa.empty() && mantissa.back() == '.') {
+            mantissa.pop_back();
+        }
         dot = mantissa.find('.');
-        if (dot != std::string::npos) mantissa[dot] = DecimalSeparator();
+        if (dot != std::string::npos) {
+            mantissa[dot] = DecimalSeparator();
+        }
     }
     if (!exponent.empty()) {
         // "E+05" -> "E+5", as the class library writes exponents.
         char sign = exponent[1];
         std::string digits = exponent.substr(2);
-        while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+        while (digits.size() > 1 && digits[0] == '0') {
+            digits.erase(0, 1);
+        }
         exponent = std::string("E") + sign + digits;
     }
     return mantissa + exponent;

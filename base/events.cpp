@@ -19,6 +19,8 @@ void ShowException(const Exception& e) {
     }
 }
 
-void SetExceptionHook(ExceptionHook hook) { Hook() = std::move(hook); }
+void SetExceptionHook(ExceptionHook hook) {
+    Hook() = std::move(hook);
+}
 
 }  // namespace base

@@ -38,7 +38,9 @@ std::string Format(const std::string& pattern, const std::vector<Variant>& args)
             out += c;
             continue;
         }
-        if (++i >= pattern.size()) Incompatible(pattern);
+        if (++i >= pattern.size()) {
+            Incompatible(pattern);
+        }
         if (pattern[i] == '%') {
             out += '%';
             continue;
@@ -59,13 +61,17 @@ std::string Format(const std::string& pattern, const std::vector<Variant>& args)
                 precision = precision * 10 + (pattern[i++] - '0');
             }
         }
-        if (i >= pattern.size() || next >= args.size()) Incompatible(pattern);
+        if (i >= pattern.size() || next >= args.size()) {
+            Incompatible(pattern);
+        }
         const Variant& arg = args[next++];
         std::string piece;
         switch (pattern[i]) {
             case 's':
             case 'S':
-                if (arg.Type() != VarType::String) Incompatible(pattern);
+                if (arg.Type() != VarType::String) {
+                    Incompatible(pattern);
+                }
                 piece = arg.String();
                 if (precision >= 0 && static_cast<int>(piece.size()) > precision) {
                     piece.resize(static_cast<size_t>(precision));
@@ -73,7 +79,9 @@ std::string Format(const std::string& pattern, const std::vector<Variant>& args)
                 break;
             case 'd':
             case 'D': {
-                if (!IsWhole(arg)) Incompatible(pattern);
+                if (!IsWhole(arg)) {
+                    Incompatible(pattern);
+                }
                 long long v = arg.AsInteger();
                 std::string digits = std::to_string(v < 0 ? -v : v);
                 if (precision > static_cast<int>(digits.size())) {
@@ -84,7 +92,9 @@ std::string Format(const std::string& pattern, const std::vector<Variant>& args)
             }
             case 'x':
             case 'X': {
-                if (!IsWhole(arg)) Incompatible(pattern);
+                if (!IsWhole(arg)) {
+                    Incompatible(pattern);
+                }
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(arg.AsInteger()));
                 piece = buf;
@@ -92,13 +102,17 @@ std::string Format(const std::string& pattern, const std::vector<Variant>& args)
                     piece.insert(0, static_cast<size_t>(precision) - piece.size(), '0');
                 }
                 if (pattern[i] == 'x') {
-                    for (char& ch : piece) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    for (char& ch : piece) {
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    }
                 }
                 break;
             }
             case 'g':
             case 'G':
-                if (!arg.IsNumeric()) Incompatible(pattern);
+                if (!arg.IsNumeric()) {
+                    Incompatible(pattern);
+                }
                 piece = FloatToStr(arg.AsDouble());
                 break;
             default:

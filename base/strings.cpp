@@ -5,11 +5,15 @@
 namespace base {
 
 void TStrings::Changing() {
-    if (OnChanging) OnChanging();
+    if (OnChanging) {
+        OnChanging();
+    }
 }
 
 void TStrings::Changed() {
-    if (OnChange) OnChange();
+    if (OnChange) {
+        OnChange();
+    }
 }
 
 int TStrings::Add(std::string line) {
@@ -21,14 +25,18 @@ int TStrings::Add(std::string line) {
 
 void TStrings::Insert(int index, std::string line) {
     Changing();
-    if (index < 0 || index > Count()) throw std::out_of_range("TStrings::Insert");
+    if (index < 0 || index > Count()) {
+        throw std::out_of_range("TStrings::Insert");
+    }
     lines_.insert(lines_.begin() + index, std::move(line));
     Changed();
 }
 
 void TStrings::Delete(int index) {
     Changing();
-    if (index < 0 || index >= Count()) throw std::out_of_range("TStrings::Delete");
+    if (index < 0 || index >= Count()) {
+        throw std::out_of_range("TStrings::Delete");
+    }
     lines_.erase(lines_.begin() + index);
     Changed();
 }
@@ -57,12 +65,16 @@ void TStrings::SetText(const std::string& text) {
         if (c == '\r' || c == '\n') {
             lines_.push_back(cur);
             cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
         } else {
             cur += c;
         }
     }
-    if (!cur.empty()) lines_.push_back(cur);
+    if (!cur.empty()) {
+        lines_.push_back(cur);
+    }
     Changed();
 }
 
@@ -74,7 +86,9 @@ void TStrings::Assign(const std::vector<std::string>& lines) {
 
 int TStrings::IndexOf(const std::string& line) const {
     for (int i = 0; i < Count(); ++i) {
-        if (lines_[static_cast<size_t>(i)] == line) return i;
+        if (lines_[static_cast<size_t>(i)] == line) {
+            return i;
+        }
     }
     return -1;
 }

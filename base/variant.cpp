@@ -13,12 +13,15 @@ namespace base {
 
 namespace {
 
-[[noreturn]] void InvalidConversion() { throw EVariantError(msg::kInvalidVariantConversion); }
+[[noreturn]] void InvalidConversion() {
+    throw EVariantError(msg::kInvalidVariantConversion);
+}
 
 std::string CurrencyToStr(Currency c) {
     std::int64_t v = c.scaled;
     bool negative = v < 0;
-    std::uint64_t u = negative ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    std::uint64_t u =
+        negative ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
     std::string whole = std::to_string(u / 10000);
     std::string frac = std::to_string(10000 + u % 10000).substr(1);
     while (!frac.empty() && frac.back() == '0') {
@@ -58,7 +61,8 @@ std::string DateToStr(DateTime dt) {
     std::string out = buf;
     long secs = std::lround(frac * 86400.0);
     if (secs > 0) {
-        std::snprintf(buf, sizeof buf, " %02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60, secs % 60);
+        std::snprintf(buf, sizeof buf, " %02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60,
+                      secs % 60);
         out += buf;
     }
     return out;
@@ -230,7 +234,9 @@ void Variant::Put(const std::string& name, Variant value) const {
     DispatchOf(*this).Invoke(name, InvokeKind::PropertyPut, args);
 }
 
-std::string VarToStr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::string VarToStr(const Variant& v) {
+    return v.IsNull() ? std::string() : v.AsString();
+}
 
 VarCompare CompareWithText(const Variant& left, const std::string& right) {
     auto order = [](auto a, auto b) {

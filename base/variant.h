@@ -25,11 +25,22 @@ public:
     virtual ~IDispatch() = default;
     // Calls the member `name`. Throws EOleError with "Method '%s' not supported by automation
     // object" when the object has no such member.
-    virtual Variant Invoke(const std::string& name, InvokeKind kind, std::vector<Variant>& args) = 0;
+    virtual Variant Invoke(const std::string& name, InvokeKind kind,
+                           std::vector<Variant>& args) = 0;
 };
 
 enum class VarType {
-    Empty, Null, Smallint, Integer, Double, Currency, Date, Boolean, String, Dispatch, Array
+    Empty,
+    Null,
+    Smallint,
+    Integer,
+    Double,
+    Currency,
+    Date,
+    Boolean,
+    String,
+    Dispatch,
+    Array
 };
 
 // Fixed point with four decimals, as the database's currency type.
@@ -82,8 +93,12 @@ public:
     DateTime Date() const { return std::get<DateTime>(v_); }
     bool Boolean() const { return std::get<bool>(v_); }
     const std::string& String() const { return std::get<std::string>(v_); }
-    const std::shared_ptr<IDispatch>& Dispatch() const { return std::get<std::shared_ptr<IDispatch>>(v_); }
-    const std::vector<Variant>& Items() const { return *std::get<std::shared_ptr<const std::vector<Variant>>>(v_); }
+    const std::shared_ptr<IDispatch>& Dispatch() const {
+        return std::get<std::shared_ptr<IDispatch>>(v_);
+    }
+    const std::vector<Variant>& Items() const {
+        return *std::get<std::shared_ptr<const std::vector<Variant>>>(v_);
+    }
 
     // Late-bound calls on the object this variant refers to. A variant that holds no object
     // raises EOleError "Variant does not reference an automation object".

@@ -11,15 +11,21 @@ TADOConnection::TADOConnection(base::TComponent* owner) : base::TComponent(owner
 TADOConnection::~TADOConnection() {
     auto sets = dataSets_;
     for (TDataSet* ds : sets) {
-        if (auto* ado = dynamic_cast<TCustomADODataSet*>(ds)) ado->SetConnection(nullptr);
+        if (auto* ado = dynamic_cast<TCustomADODataSet*>(ds)) {
+            ado->SetConnection(nullptr);
+        }
     }
     connection_.reset();
 }
 
-bool TADOConnection::Connected() const { return connection_ && connection_->Connected(); }
+bool TADOConnection::Connected() const {
+    return connection_ && connection_->Connected();
+}
 
 void TADOConnection::SetConnected(bool connected) {
-    if (connected == Connected()) return;
+    if (connected == Connected()) {
+        return;
+    }
     if (connected) {
         if (Loading()) {
             connectPending_ = true;
@@ -35,7 +41,9 @@ void TADOConnection::SetConnected(bool connected) {
         connection_ = std::move(connection);
     } else {
         auto sets = dataSets_;
-        for (TDataSet* ds : sets) ds->Close();
+        for (TDataSet* ds : sets) {
+            ds->Close();
+        }
         connection_.reset();
     }
 }
@@ -53,12 +61,16 @@ void TADOConnection::Loaded() {
 }
 
 std::shared_ptr<ado::Connection> TADOConnection::Handle() {
-    if (!Connected()) SetConnected(true);
+    if (!Connected()) {
+        SetConnected(true);
+    }
     return connection_;
 }
 
 void TADOConnection::RegisterDataSet(TDataSet* dataSet) {
-    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) {
+        dataSets_.push_back(dataSet);
+    }
 }
 
 void TADOConnection::UnregisterDataSet(TDataSet* dataSet) {

@@ -5,19 +5,25 @@
 namespace db {
 
 TParameter& TParameters::operator[](int index) {
-    if (index < 0 || index >= Count()) throw base::EDatabaseError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) {
+        throw base::EDatabaseError("List index out of bounds (" + std::to_string(index) + ")");
+    }
     return items_[static_cast<size_t>(index)];
 }
 
 TParameter* TParameters::FindParam(const std::string& name) {
     for (auto& p : items_) {
-        if (base::SameText(p.Name, name)) return &p;
+        if (base::SameText(p.Name, name)) {
+            return &p;
+        }
     }
     return nullptr;
 }
 
 TParameter& TParameters::ParamByName(const std::string& name) {
-    if (TParameter* p = FindParam(name)) return *p;
+    if (TParameter* p = FindParam(name)) {
+        return *p;
+    }
     throw base::EDatabaseError("Parameter '" + name + "' not found");
 }
 
@@ -29,28 +35,44 @@ TCustomADODataSet::~TCustomADODataSet() {
 }
 
 void TCustomADODataSet::SetConnection(TADOConnection* connection) {
-    if (connection_ == connection) return;
-    if (Active()) Close();
-    if (connection_) connection_->UnregisterDataSet(this);
+    if (connection_ == connection) {
+        return;
+    }
+    if (Active()) {
+        Close();
+    }
+    if (connection_) {
+        connection_->UnregisterDataSet(this);
+    }
     connection_ = connection;
-    if (connection_) connection_->RegisterDataSet(this);
+    if (connection_) {
+        connection_->RegisterDataSet(this);
+    }
 }
 
 void TCustomADODataSet::Notification(base::TComponent* component, base::Operation operation) {
     TDataSet::Notification(component, operation);
-    if (operation == base::Operation::Remove && component == connection_) SetConnection(nullptr);
+    if (operation == base::Operation::Remove && component == connection_) {
+        SetConnection(nullptr);
+    }
 }
 
 std::shared_ptr<ado::Connection> TCustomADODataSet::OpenConnection() {
-    if (connection_) return connection_->Handle();
-    if (connectionString_.empty()) DatabaseError("Missing Connection or ConnectionString");
+    if (connection_) {
+        return connection_->Handle();
+    }
+    if (connectionString_.empty()) {
+        DatabaseError("Missing Connection or ConnectionString");
+    }
     auto connection = std::make_shared<ado::Connection>();
     connection->Open(connectionString_);
     ownConnection_ = connection;
     return connection;
 }
 
-std::vector<provider::Param> TCustomADODataSet::SourceParams() { return {}; }
+std::vector<provider::Param> TCustomADODataSet::SourceParams() {
+    return {};
+}
 
 void TCustomADODataSet::InternalOpen() {
     auto connection = OpenConnection();
@@ -68,16 +90,21 @@ void TCustomADODataSet::InternalClose() {
 }
 
 void TADODataSet::SetCommandText(std::string text) {
-    if (Active()) DatabaseError("Cannot perform this operation on an open dataset");
+    if (Active()) {
+        DatabaseError("Cannot perform this operation on an open dataset");
+    }
     commandText_ = std::move(text);
 }
 
 provider::SourceKind TADODataSet::Kind() const {
     switch (commandType_) {
         case TCommandType::cmdTable:
-        case TCommandType::cmdTableDirect: return provider::SourceKind::Table;
-        case TCommandType::cmdText: return provider::SourceKind::Statement;
-        default: return provider::SourceKind::Auto;
+        case TCommandType::cmdTableDirect:
+            return provider::SourceKind::Table;
+        case TCommandType::cmdText:
+            return provider::SourceKind::Statement;
+        default:
+            return provider::SourceKind::Auto;
     }
 }
 

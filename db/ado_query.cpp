@@ -13,19 +13,28 @@ namespace db {
 
 namespace {
 bool IsNameByte(unsigned char c) {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           c >= 0x80;
 }
 
 provider::ColumnType ColumnTypeOf(TFieldType t) {
     switch (t) {
-        case TFieldType::ftSmallint: return provider::ColumnType::SmallInt;
-        case TFieldType::ftInteger: return provider::ColumnType::Integer;
-        case TFieldType::ftFloat: return provider::ColumnType::Double;
-        case TFieldType::ftCurrency: return provider::ColumnType::Currency;
-        case TFieldType::ftDateTime: return provider::ColumnType::DateTime;
-        case TFieldType::ftBoolean: return provider::ColumnType::Boolean;
-        case TFieldType::ftWideMemo: return provider::ColumnType::Memo;
-        default: return provider::ColumnType::Text;
+        case TFieldType::ftSmallint:
+            return provider::ColumnType::SmallInt;
+        case TFieldType::ftInteger:
+            return provider::ColumnType::Integer;
+        case TFieldType::ftFloat:
+            return provider::ColumnType::Double;
+        case TFieldType::ftCurrency:
+            return provider::ColumnType::Currency;
+        case TFieldType::ftDateTime:
+            return provider::ColumnType::DateTime;
+        case TFieldType::ftBoolean:
+            return provider::ColumnType::Boolean;
+        case TFieldType::ftWideMemo:
+            return provider::ColumnType::Memo;
+        default:
+            return provider::ColumnType::Text;
     }
 }
 }  // namespace
@@ -38,7 +47,9 @@ std::string TADOQuery::ParseMarkers(const std::string& sql, std::vector<std::str
         char c = sql[i];
         if (quote) {
             out += c;
-            if (c == quote) quote = 0;
+            if (c == quote) {
+                quote = 0;
+            }
             continue;
         }
         if (c == '\'' || c == '"') {
@@ -53,8 +64,12 @@ std::string TADOQuery::ParseMarkers(const std::string& sql, std::vector<std::str
         }
         if (c == ':' && i + 1 < sql.size() && IsNameByte(static_cast<unsigned char>(sql[i + 1]))) {
             size_t j = i + 1;
-            while (j < sql.size() && IsNameByte(static_cast<unsigned char>(sql[j]))) ++j;
-            if (names) names->push_back(sql.substr(i + 1, j - i - 1));
+            while (j < sql.size() && IsNameByte(static_cast<unsigned char>(sql[j]))) {
+                ++j;
+            }
+            if (names) {
+                names->push_back(sql.substr(i + 1, j - i - 1));
+            }
             out += '?';
             i = j - 1;
             continue;
@@ -89,9 +104,12 @@ private:
     TADOQuery& detail_;
 };
 
-TADOQuery::TADOQuery(base::TComponent* owner) : TCustomADODataSet(owner), masterLink_(std::make_unique<MasterLink>(*this)) {
+TADOQuery::TADOQuery(base::TComponent* owner)
+    : TCustomADODataSet(owner), masterLink_(std::make_unique<MasterLink>(*this)) {
     sql_.OnChanging = [this] {
-        if (Active()) DatabaseError("Cannot change the statement of an open query");
+        if (Active()) {
+            DatabaseError("Cannot change the statement of an open query");
+        }
     };
     sql_.OnChange = [this] { SqlChanged(); };
 }
@@ -101,9 +119,13 @@ TADOQuery::~TADOQuery() {
     masterLink_->SetDataSource(nullptr);
 }
 
-TDataSource* TADOQuery::DataSource() const { return masterLink_->DataSource(); }
+TDataSource* TADOQuery::DataSource() const {
+    return masterLink_->DataSource();
+}
 
-void TADOQuery::SetDataSource(TDataSource* source) { masterLink_->SetDataSource(source); }
+void TADOQuery::SetDataSource(TDataSource* source) {
+    masterLink_->SetDataSource(source);
+}
 
 void TADOQuery::Notification(base::TComponent* component, base::Operation operation) {
     TCustomADODataSet::Notification(component, operation);
@@ -119,10 +141,14 @@ void TADOQuery::SqlChanged() {
     std::vector<TParameter> old = parameters_.Items();
     parameters_.Clear();
     for (const std::string& name : markerNames_) {
-        if (parameters_.FindParam(name)) continue;
+        if (parameters_.FindParam(name)) {
+            continue;
+        }
         TParameter* kept = nullptr;
         for (auto& p : old) {
-            if (base::SameText(p.Name, name)) kept = &p;
+            if (base::SameText(p.Name, name)) {
+                kept = &p;
+            }
         }
         TParameter& p = parameters_.Add();
         if (kept) {
@@ -133,7 +159,9 @@ void TADOQuery::SqlChanged() {
     }
 }
 
-std::string TADOQuery::Source() const { return ParseMarkers(const_cast<base::TStrings&>(sql_).Text(), nullptr); }
+std::string TADOQuery::Source() const {
+    return ParseMarkers(const_cast<base::TStrings&>(sql_).Text(), nullptr);
+}
 
 std::vector<provider::Param> TADOQuery::SourceParams() {
     std::vector<std::string> names;
@@ -141,7 +169,9 @@ std::vector<provider::Param> TADOQuery::SourceParams() {
     std::vector<provider::Param> out;
     for (const std::string& name : names) {
         TParameter* p = parameters_.FindParam(name);
-        if (!p) DatabaseError("Parameter '" + name + "' not found");
+        if (!p) {
+            DatabaseError("Parameter '" + name + "' not found");
+        }
         out.push_back({p->Value, ColumnTypeOf(p->DataType), p->Size});
     }
     return out;
@@ -158,11 +188,17 @@ bool TADOQuery::ChangesData() {
 void TADOQuery::BindMasterParams() {
     masterFields_.clear();
     TDataSet* master = masterLink_->DataSet();
-    if (!master || !master->Active()) return;  // stored values are used
+    if (!master || !master->Active()) {
+        return;  // stored values are used
+    }
     for (TParameter& p : parameters_.Items()) {
-        if (p.Direction != "pdInput" && p.Direction != "pdInputOutput") continue;
+        if (p.Direction != "pdInput" && p.Direction != "pdInputOutput") {
+            continue;
+        }
         TField* f = master->FindField(p.Name);
-        if (!f) continue;
+        if (!f) {
+            continue;
+        }
         masterFields_.push_back(f);
         p.DataType = f->DataType();
         p.Size = f->Size();
@@ -176,9 +212,13 @@ void TADOQuery::InternalOpen() {
 }
 
 void TADOQuery::MasterChanged() {
-    if (!Active() || rerunning_) return;
+    if (!Active() || rerunning_) {
+        return;
+    }
     TDataSet* master = masterLink_->DataSet();
-    if (!master || !master->Active() || master->State() == TDataSetState::dsSetKey) return;
+    if (!master || !master->Active() || master->State() == TDataSetState::dsSetKey) {
+        return;
+    }
     rerunning_ = true;
     DisableControls();
     try {
@@ -189,13 +229,16 @@ void TADOQuery::MasterChanged() {
             p.Size = f->Size();
             p.Value = f->Value();
         }
-        recordset_->Open(OpenConnection(), Source(), Kind(), SourceParams(), CursorType(), LockType());
+        recordset_->Open(OpenConnection(), Source(), Kind(), SourceParams(), CursorType(),
+                         LockType());
         CursorChanged();
     } catch (const base::Exception& e) {
         EnableControls();
         rerunning_ = false;
         // A failed re-run leaves no records to show: the detail closes.
-        if (!recordset_ || !recordset_->Active()) Close();
+        if (!recordset_ || !recordset_->Active()) {
+            Close();
+        }
         base::ShowException(e);
         return;
     }
@@ -207,7 +250,9 @@ void TADOQuery::DoOnNewRecord() {
     if (masterLink_->Active()) {
         for (TField* mf : masterFields_) {
             TField* f = FindField(mf->FieldName());
-            if (!f) DatabaseError("Field '" + mf->FieldName() + "' not found");
+            if (!f) {
+                DatabaseError("Field '" + mf->FieldName() + "' not found");
+            }
             f->SetValue(mf->Value());
         }
     }

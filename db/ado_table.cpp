@@ -15,11 +15,20 @@ std::vector<std::string> SplitNames(const std::string& names) {
     size_t start = 0;
     while (start <= names.size()) {
         size_t end = names.find(';', start);
-        std::string one = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        while (!one.empty() && one.front() == ' ') one.erase(0, 1);
-        while (!one.empty() && one.back() == ' ') one.pop_back();
-        if (!one.empty()) out.push_back(one);
-        if (end == std::string::npos) break;
+        std::string one =
+            names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (!one.empty() && one.front() == ' ') {
+            one.erase(0, 1);
+        }
+        while (!one.empty() && one.back() == ' ') {
+            one.pop_back();
+        }
+        if (!one.empty()) {
+            out.push_back(one);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
         start = end + 1;
     }
     return out;
@@ -40,7 +49,8 @@ private:
     TADOTable& detail_;
 };
 
-TADOTable::TADOTable(base::TComponent* owner) : TCustomADODataSet(owner), masterLink_(std::make_unique<MasterLink>(*this)) {}
+TADOTable::TADOTable(base::TComponent* owner)
+    : TCustomADODataSet(owner), masterLink_(std::make_unique<MasterLink>(*this)) {}
 
 TADOTable::~TADOTable() {
     Close();
@@ -48,11 +58,15 @@ TADOTable::~TADOTable() {
 }
 
 void TADOTable::SetTableName(std::string name) {
-    if (Active()) DatabaseError("Cannot perform this operation on an open dataset");
+    if (Active()) {
+        DatabaseError("Cannot perform this operation on an open dataset");
+    }
     tableName_ = std::move(name);
 }
 
-TDataSource* TADOTable::MasterSource() const { return masterLink_->DataSource(); }
+TDataSource* TADOTable::MasterSource() const {
+    return masterLink_->DataSource();
+}
 
 void TADOTable::SetMasterSource(TDataSource* source) {
     restrictionApplied_ = false;
@@ -69,15 +83,21 @@ void TADOTable::Notification(base::TComponent* component, base::Operation operat
 std::vector<TADOTable::Pair> TADOTable::ResolvePairs() {
     std::vector<Pair> pairs;
     TDataSet* master = masterLink_->DataSet();
-    if (!master || !master->Active() || masterFields_.empty()) return pairs;
+    if (!master || !master->Active() || masterFields_.empty()) {
+        return pairs;
+    }
     std::vector<std::string> masterNames = SplitNames(masterFields_);
     std::vector<std::string> detailNames = SplitNames(indexFieldNames_);
     for (size_t i = 0; i < masterNames.size(); ++i) {
         TField* mf = master->FindField(masterNames[i]);
-        if (!mf) DatabaseError("Field '" + masterNames[i] + "' not found");
+        if (!mf) {
+            DatabaseError("Field '" + masterNames[i] + "' not found");
+        }
         std::string dn = i < detailNames.size() ? detailNames[i] : masterNames[i];
         int col = recordset_->ColumnIndex(dn);
-        if (col < 0) DatabaseError("Field '" + dn + "' not found");
+        if (col < 0) {
+            DatabaseError("Field '" + dn + "' not found");
+        }
         pairs.push_back({mf, static_cast<size_t>(col), dn});
     }
     return pairs;
@@ -88,18 +108,23 @@ void TADOTable::DoAfterOpen() {
     std::vector<size_t> sort;
     for (const std::string& name : SplitNames(indexFieldNames_)) {
         int col = recordset_->ColumnIndex(name);
-        if (col < 0) DatabaseError("Field '" + name + "' not found");
+        if (col < 0) {
+            DatabaseError("Field '" + name + "' not found");
+        }
         sort.push_back(static_cast<size_t>(col));
     }
     recordset_->SetSort(sort);
     restrictionApplied_ = false;
     std::vector<Pair> pairs = ResolvePairs();
-    if (pairs.empty()) return;
+    if (pairs.empty()) {
+        return;
+    }
     std::vector<ado::Match> matches;
     lastRestriction_.clear();
     for (const Pair& p : pairs) {
         base::Variant v = p.master->Value();
-        if (!v.IsNull() && recordset_->Columns()[p.detailColumn].type == provider::ColumnType::Text) {
+        if (!v.IsNull() &&
+            recordset_->Columns()[p.detailColumn].type == provider::ColumnType::Text) {
             v = base::Variant(v.AsString());
         }
         lastRestriction_.push_back(v);
@@ -110,23 +135,32 @@ void TADOTable::DoAfterOpen() {
 }
 
 void TADOTable::ApplyMasterRestriction(bool force) {
-    if (!Active() || !masterLink_->DataSet()) return;
+    if (!Active() || !masterLink_->DataSet()) {
+        return;
+    }
     TDataSet* master = masterLink_->DataSet();
-    if (master->State() == TDataSetState::dsSetKey) return;
+    if (master->State() == TDataSetState::dsSetKey) {
+        return;
+    }
     CheckBrowseMode();
     std::vector<Pair> pairs = ResolvePairs();
     std::vector<base::Variant> values;
     std::vector<ado::Match> matches;
     for (const Pair& p : pairs) {
         base::Variant v = p.master->Value();
-        if (!v.IsNull() && recordset_->Columns()[p.detailColumn].type == provider::ColumnType::Text) {
+        if (!v.IsNull() &&
+            recordset_->Columns()[p.detailColumn].type == provider::ColumnType::Text) {
             v = base::Variant(v.AsString());
         }
         values.push_back(v);
         matches.push_back({p.detailColumn, v});
     }
-    if (!force && restrictionApplied_ && values == lastRestriction_) return;
-    if (pairs.empty() && !restrictionApplied_) return;
+    if (!force && restrictionApplied_ && values == lastRestriction_) {
+        return;
+    }
+    if (pairs.empty() && !restrictionApplied_) {
+        return;
+    }
     lastRestriction_ = values;
     restrictionApplied_ = !pairs.empty();
     recordset_->SetRestriction(matches);
@@ -137,7 +171,9 @@ void TADOTable::DoOnNewRecord() {
     // A new detail record starts with the master's values, before any typing.
     if (Active() && masterLink_->Active()) {
         for (const Pair& p : ResolvePairs()) {
-            if (TField* f = FindField(p.detailName)) f->SetValue(p.master->Value());
+            if (TField* f = FindField(p.detailName)) {
+                f->SetValue(p.master->Value());
+            }
         }
     }
     TDataSet::DoOnNewRecord();

@@ -19,14 +19,18 @@ constexpr const char* kEmpty = "Cannot perform this operation on an empty datase
 
 // The value as the column's kind holds it, so that the cursor and the file get what they store.
 base::Variant CoerceToColumn(const base::Variant& v, provider::ColumnType type) {
-    if (v.IsNull() || v.IsEmpty()) return base::Variant::Null();
+    if (v.IsNull() || v.IsEmpty()) {
+        return base::Variant::Null();
+    }
     switch (type) {
         case provider::ColumnType::Text:
         case provider::ColumnType::Memo:
             return v.Type() == base::VarType::String ? v : base::Variant(v.AsString());
         case provider::ColumnType::SmallInt: {
             std::int32_t i = v.AsInteger();
-            if (i < -32768 || i > 32767) throw base::EVariantError(base::msg::kInvalidVariantConversion);
+            if (i < -32768 || i > 32767) {
+                throw base::EVariantError(base::msg::kInvalidVariantConversion);
+            }
             return base::Variant(static_cast<std::int16_t>(i));
         }
         case provider::ColumnType::Integer:
@@ -34,10 +38,14 @@ base::Variant CoerceToColumn(const base::Variant& v, provider::ColumnType type) 
         case provider::ColumnType::Double:
             return v.Type() == base::VarType::Double ? v : base::Variant(v.AsDouble());
         case provider::ColumnType::Currency:
-            if (v.Type() == base::VarType::Currency) return v;
-            return base::Variant(base::Currency{static_cast<std::int64_t>(std::llround(v.AsDouble() * 10000.0))});
+            if (v.Type() == base::VarType::Currency) {
+                return v;
+            }
+            return base::Variant(
+                base::Currency{static_cast<std::int64_t>(std::llround(v.AsDouble() * 10000.0))});
         case provider::ColumnType::DateTime:
-            return v.Type() == base::VarType::Date ? v : base::Variant(base::DateTime{v.AsDouble()});
+            return v.Type() == base::VarType::Date ? v
+                                                   : base::Variant(base::DateTime{v.AsDouble()});
         case provider::ColumnType::Boolean:
             return v.Type() == base::VarType::Boolean ? v : base::Variant(v.AsBoolean());
     }
@@ -48,7 +56,9 @@ bool SameValue(const base::Variant& a, const base::Variant& b) {
     if (a.IsNull() || a.IsEmpty() || b.IsNull() || b.IsEmpty()) {
         return (a.IsNull() || a.IsEmpty()) && (b.IsNull() || b.IsEmpty());
     }
-    if (a.IsNumeric() && b.IsNumeric()) return a.AsDouble() == b.AsDouble();
+    if (a.IsNumeric() && b.IsNumeric()) {
+        return a.AsDouble() == b.AsDouble();
+    }
     if (a.Type() == base::VarType::String || b.Type() == base::VarType::String) {
         return a.AsString() == b.AsString();
     }
@@ -63,10 +73,14 @@ TDataSet::~TDataSet() {
     window_.clear();
     state_ = TDataSetState::dsInactive;
     auto sources = sources_;
-    for (TDataSource* s : sources) s->SetDataSet(nullptr);
+    for (TDataSource* s : sources) {
+        s->SetDataSet(nullptr);
+    }
     auto fields = fields_;
     fields_.clear();
-    for (TField* f : fields) f->SetDataSetUnlisted(nullptr);
+    for (TField* f : fields) {
+        f->SetDataSetUnlisted(nullptr);
+    }
     defaultFields_.clear();
 }
 
@@ -75,19 +89,25 @@ void TDataSet::DatabaseError(const std::string& message) const {
 }
 
 void TDataSet::CheckActive() const {
-    if (!Active()) DatabaseError(kClosed);
+    if (!Active()) {
+        DatabaseError(kClosed);
+    }
 }
 
 // ---------------------------------------------------------------- opening and closing
 
 void TDataSet::SetActive(bool active) {
-    if (active == Active()) return;
+    if (active == Active()) {
+        return;
+    }
     if (active) {
         if (Loading()) {
             openPending_ = true;
             return;
         }
-        if (BeforeOpen) BeforeOpen(*this);
+        if (BeforeOpen) {
+            BeforeOpen(*this);
+        }
         try {
             InternalOpen();
             BindFields();
@@ -108,9 +128,13 @@ void TDataSet::SetActive(bool active) {
         active_ = 0;
         DataEvent(TDataEvent::deActiveChange);
         DataEvent(TDataEvent::deUpdateState);
-        if (AfterOpen) AfterOpen(*this);
+        if (AfterOpen) {
+            AfterOpen(*this);
+        }
     } else {
-        if (BeforeClose) BeforeClose(*this);
+        if (BeforeClose) {
+            BeforeClose(*this);
+        }
         // An edit or insert still open is dropped, never saved.
         editValues_.clear();
         editChanged_.clear();
@@ -123,7 +147,9 @@ void TDataSet::SetActive(bool active) {
         DataEvent(TDataEvent::deActiveChange);
         DataEvent(TDataEvent::deUpdateState);
         FreeDefaultFields();
-        if (AfterClose) AfterClose(*this);
+        if (AfterClose) {
+            AfterClose(*this);
+        }
     }
 }
 
@@ -139,18 +165,22 @@ void TDataSet::Loaded() {
     }
 }
 
-void TDataSet::InternalClose() { recordset_.reset(); }
+void TDataSet::InternalClose() {
+    recordset_.reset();
+}
 
 void TDataSet::BindFields() {
     const auto& columns = recordset_->Columns();
     if (declaredFields_) {
         for (TField* f : fields_) {
             int col = recordset_->ColumnIndex(f->FieldName());
-            if (col < 0) DatabaseError("Field '" + f->FieldName() + "' not found");
+            if (col < 0) {
+                DatabaseError("Field '" + f->FieldName() + "' not found");
+            }
             TFieldType actual = FieldTypeOf(columns[static_cast<size_t>(col)].type);
             TFieldType expected = f->DataType();
-            bool textLike = expected == TFieldType::ftWideString || expected == TFieldType::ftString ||
-                            expected == TFieldType::ftFixedChar;
+            bool textLike = expected == TFieldType::ftWideString ||
+                            expected == TFieldType::ftString || expected == TFieldType::ftFixedChar;
             if (actual != expected && !(textLike && actual == TFieldType::ftWideString)) {
                 DatabaseError("Type mismatch for field '" + f->FieldName() + "', expecting: " +
                               FieldTypeName(expected) + " actual: " + FieldTypeName(actual));
@@ -173,7 +203,9 @@ void TDataSet::BindFields() {
 
 void TDataSet::FreeDefaultFields() {
     if (declaredFields_) {
-        for (TField* f : fields_) f->SetColumnIndex(-1);
+        for (TField* f : fields_) {
+            f->SetColumnIndex(-1);
+        }
         return;
     }
     fields_.clear();
@@ -181,7 +213,9 @@ void TDataSet::FreeDefaultFields() {
 }
 
 void TDataSet::AddDeclaredField(TField* field) {
-    if (std::find(fields_.begin(), fields_.end(), field) != fields_.end()) return;
+    if (std::find(fields_.begin(), fields_.end(), field) != fields_.end()) {
+        return;
+    }
     if (!declaredFields_) {
         fields_.clear();
         defaultFields_.clear();
@@ -196,36 +230,53 @@ void TDataSet::RemoveField(TField* field) {
 
 void TDataSet::Notification(base::TComponent* component, base::Operation operation) {
     base::TComponent::Notification(component, operation);
-    if (operation != base::Operation::Remove) return;
-    if (auto* f = dynamic_cast<TField*>(component); f && f->DataSet() == this) f->SetDataSet(nullptr);
+    if (operation != base::Operation::Remove) {
+        return;
+    }
+    if (auto* f = dynamic_cast<TField*>(component); f && f->DataSet() == this) {
+        f->SetDataSet(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- fields
 
 TField* TDataSet::FindField(const std::string& name) const {
     for (TField* f : fields_) {
-        if (base::SameText(f->FieldName(), name)) return f;
+        if (base::SameText(f->FieldName(), name)) {
+            return f;
+        }
     }
     return nullptr;
 }
 
 TField* TDataSet::FieldByName(const std::string& name) const {
     TField* f = FindField(name);
-    if (!f) DatabaseError("Field '" + name + "' not found");
+    if (!f) {
+        DatabaseError("Field '" + name + "' not found");
+    }
     return f;
 }
 
 base::Variant TDataSet::FieldValues(const std::string& names) const {
-    if (names.find(';') == std::string::npos) return FieldByName(names)->Value();
+    if (names.find(';') == std::string::npos) {
+        return FieldByName(names)->Value();
+    }
     std::vector<base::Variant> values;
     size_t start = 0;
     while (true) {
         size_t end = names.find(';', start);
-        std::string one = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        while (!one.empty() && one.front() == ' ') one.erase(0, 1);
-        while (!one.empty() && one.back() == ' ') one.pop_back();
+        std::string one =
+            names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (!one.empty() && one.front() == ' ') {
+            one.erase(0, 1);
+        }
+        while (!one.empty() && one.back() == ' ') {
+            one.pop_back();
+        }
         values.push_back(FieldByName(one)->Value());
-        if (end == std::string::npos) break;
+        if (end == std::string::npos) {
+            break;
+        }
         start = end + 1;
     }
     return base::Variant::Array(std::move(values));
@@ -233,34 +284,51 @@ base::Variant TDataSet::FieldValues(const std::string& names) const {
 
 base::Variant TDataSet::ReadFieldValue(const TField& field) const {
     int col = field.ColumnIndex();
-    if (!Active() || col < 0) return base::Variant::Null();
-    if (state_ == TDataSetState::dsFilter) return recordset_->ValueAt(filterPos_, static_cast<size_t>(col));
+    if (!Active() || col < 0) {
+        return base::Variant::Null();
+    }
+    if (state_ == TDataSetState::dsFilter) {
+        return recordset_->ValueAt(filterPos_, static_cast<size_t>(col));
+    }
     if ((state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) &&
         static_cast<size_t>(col) < editValues_.size()) {
         return editValues_[static_cast<size_t>(col)];
     }
-    if (window_.empty() || window_[static_cast<size_t>(active_)].isNew) return base::Variant::Null();
+    if (window_.empty() || window_[static_cast<size_t>(active_)].isNew) {
+        return base::Variant::Null();
+    }
     return recordset_->ValueAt(window_[static_cast<size_t>(active_)].pos, static_cast<size_t>(col));
 }
 
 base::Variant TDataSet::BufferValue(int buffer, const TField& field) const {
-    if (buffer == active_) return ReadFieldValue(field);
+    if (buffer == active_) {
+        return ReadFieldValue(field);
+    }
     int col = field.ColumnIndex();
-    if (!Active() || col < 0 || buffer < 0 || buffer >= BufferRecordCount()) return base::Variant::Null();
+    if (!Active() || col < 0 || buffer < 0 || buffer >= BufferRecordCount()) {
+        return base::Variant::Null();
+    }
     const Buffer& b = window_[static_cast<size_t>(buffer)];
-    if (b.isNew) return base::Variant::Null();
+    if (b.isNew) {
+        return base::Variant::Null();
+    }
     return recordset_->ValueAt(b.pos, static_cast<size_t>(col));
 }
 
 bool TDataSet::BufferIsNew(int buffer) const {
-    return buffer >= 0 && buffer < BufferRecordCount() && window_[static_cast<size_t>(buffer)].isNew;
+    return buffer >= 0 && buffer < BufferRecordCount() &&
+           window_[static_cast<size_t>(buffer)].isNew;
 }
 
 base::Variant TDataSet::ReadOldValue(const TField& field) const {
     int col = field.ColumnIndex();
-    if (!Active() || col < 0 || window_.empty()) return {};
+    if (!Active() || col < 0 || window_.empty()) {
+        return {};
+    }
     const Buffer& b = window_[static_cast<size_t>(active_)];
-    if (b.isNew) return {};
+    if (b.isNew) {
+        return {};
+    }
     return recordset_->ValueAt(b.pos, static_cast<size_t>(col));
 }
 
@@ -268,27 +336,36 @@ void TDataSet::WriteFieldValue(TField& field, const base::Variant& value) {
     CheckActive();
     CheckEditing();
     int col = field.ColumnIndex();
-    if (col < 0) DatabaseError("Field '" + field.FieldName() + "' not found");
+    if (col < 0) {
+        DatabaseError("Field '" + field.FieldName() + "' not found");
+    }
     if (field.ReadOnly() || !recordset_->Columns()[static_cast<size_t>(col)].Writable()) {
         throw base::EDatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
     }
-    base::Variant stored = CoerceToColumn(value, recordset_->Columns()[static_cast<size_t>(col)].type);
+    base::Variant stored =
+        CoerceToColumn(value, recordset_->Columns()[static_cast<size_t>(col)].type);
     field.Validate(stored);
     editValues_[static_cast<size_t>(col)] = stored;
     editChanged_[static_cast<size_t>(col)] = true;
     modified_ = true;
-    if (field.OnChange) field.OnChange(field);
+    if (field.OnChange) {
+        field.OnChange(field);
+    }
     DataEvent(TDataEvent::deFieldChange, &field);
 }
 
-void TDataSet::NotifyFocusControl(TField& field) { DataEvent(TDataEvent::deFocusControl, &field); }
+void TDataSet::NotifyFocusControl(TField& field) {
+    DataEvent(TDataEvent::deFocusControl, &field);
+}
 
 // ---------------------------------------------------------------- reading records
 
 int TDataSet::MaxBufferCount() const {
     int n = 1;
     for (TDataSource* s : sources_) {
-        for (TDataLink* l : s->Links()) n = std::max(n, l->BufferCount());
+        for (TDataLink* l : s->Links()) {
+            n = std::max(n, l->BufferCount());
+        }
     }
     return n;
 }
@@ -310,11 +387,15 @@ bool TDataSet::PassesFilter(std::int64_t pos, bool& accept) {
 std::int64_t TDataSet::ReadRecord(std::int64_t from, int dir) {
     const std::int64_t n = recordset_->RecordCount();
     std::int64_t cand = from + dir;
-    if (!filtered_ || !OnFilterRecord) return cand >= 0 && cand < n ? cand : -1;
+    if (!filtered_ || !OnFilterRecord) {
+        return cand >= 0 && cand < n ? cand : -1;
+    }
     bool accept = true;  // preset once a read; further records keep the previous answer
     try {
         for (; cand >= 0 && cand < n; cand += dir) {
-            if (PassesFilter(cand, accept)) return cand;
+            if (PassesFilter(cand, accept)) {
+                return cand;
+            }
         }
     } catch (const base::EAbort&) {
         return -1;
@@ -331,11 +412,15 @@ bool TDataSet::GetNextRecord() {
         from = last.isNew ? last.pos - 1 : last.pos;
     }
     std::int64_t pos = ReadRecord(from, +1);
-    if (pos < 0) return false;
+    if (pos < 0) {
+        return false;
+    }
     window_.push_back({pos, false});
     if (static_cast<int>(window_.size()) > MaxBufferCount()) {
         window_.erase(window_.begin());
-        if (active_ > 0) --active_;
+        if (active_ > 0) {
+            --active_;
+        }
     }
     return true;
 }
@@ -343,9 +428,13 @@ bool TDataSet::GetNextRecord() {
 bool TDataSet::GetPriorRecord() {
     std::int64_t from = window_.empty() ? crack_ : window_.front().pos;
     std::int64_t pos = ReadRecord(from, -1);
-    if (pos < 0) return false;
+    if (pos < 0) {
+        return false;
+    }
     window_.insert(window_.begin(), Buffer{pos, false});
-    if (static_cast<int>(window_.size()) > MaxBufferCount()) window_.pop_back();
+    if (static_cast<int>(window_.size()) > MaxBufferCount()) {
+        window_.pop_back();
+    }
     return true;
 }
 
@@ -376,12 +465,16 @@ void TDataSet::Resync(std::int64_t pos, int keepRow) {
     if (n > 0) {
         pos = std::clamp<std::int64_t>(pos, 0, n - 1);
         std::int64_t c = ReadRecord(pos - 1, +1);
-        if (c < 0) c = ReadRecord(pos, -1);
+        if (c < 0) {
+            c = ReadRecord(pos, -1);
+        }
         if (c >= 0) {
             window_.push_back({c, false});
             active_ = 0;
             bof_ = eof_ = false;
-            for (int i = 0; i < keepRow && GetPriorRecord(); ++i) ++active_;
+            for (int i = 0; i < keepRow && GetPriorRecord(); ++i) {
+                ++active_;
+            }
             GetNextRecords();
             GetPriorRecords();
         }
@@ -390,7 +483,9 @@ void TDataSet::Resync(std::int64_t pos, int keepRow) {
 }
 
 void TDataSet::UpdateBufferCount() {
-    if (!Active() || state_ != TDataSetState::dsBrowse || window_.empty()) return;
+    if (!Active() || state_ != TDataSetState::dsBrowse || window_.empty()) {
+        return;
+    }
     int max = MaxBufferCount();
     while (static_cast<int>(window_.size()) > max) {
         if (active_ < static_cast<int>(window_.size()) - 1) {
@@ -407,7 +502,9 @@ void TDataSet::UpdateBufferCount() {
 
 // ---------------------------------------------------------------- moves
 
-bool TDataSet::IsEmpty() const { return window_.empty(); }
+bool TDataSet::IsEmpty() const {
+    return window_.empty();
+}
 
 void TDataSet::FirstNoCheck() {
     ClearBuffers();
@@ -423,14 +520,20 @@ void TDataSet::FirstNoCheck() {
 
 void TDataSet::First() {
     CheckBrowseMode();
-    if (BeforeScroll) BeforeScroll(*this);
+    if (BeforeScroll) {
+        BeforeScroll(*this);
+    }
     FirstNoCheck();
-    if (AfterScroll) AfterScroll(*this);
+    if (AfterScroll) {
+        AfterScroll(*this);
+    }
 }
 
 void TDataSet::Last() {
     CheckBrowseMode();
-    if (BeforeScroll) BeforeScroll(*this);
+    if (BeforeScroll) {
+        BeforeScroll(*this);
+    }
     ClearBuffers();
     crack_ = recordset_->RecordCount();
     GetPriorRecord();
@@ -440,13 +543,19 @@ void TDataSet::Last() {
     eof_ = true;
     bof_ = window_.empty();
     DataEvent(TDataEvent::deDataSetChange);
-    if (AfterScroll) AfterScroll(*this);
+    if (AfterScroll) {
+        AfterScroll(*this);
+    }
 }
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
-    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
-    if (BeforeScroll) BeforeScroll(*this);
+    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) {
+        return 0;
+    }
+    if (BeforeScroll) {
+        BeforeScroll(*this);
+    }
     bof_ = eof_ = false;
     int moved = 0;
     if (!filtered_ || !OnFilterRecord) {
@@ -480,7 +589,8 @@ int TDataSet::MoveBy(int distance) {
                 ++active_;
             }
             if (shift > -bc && shift < bc) {
-                DataEvent(TDataEvent::deDataSetScroll, reinterpret_cast<const void*>(static_cast<std::intptr_t>(shift)));
+                DataEvent(TDataEvent::deDataSetScroll,
+                          reinterpret_cast<const void*>(static_cast<std::intptr_t>(shift)));
             } else {
                 DataEvent(TDataEvent::deDataSetChange);
             }
@@ -518,32 +628,45 @@ int TDataSet::MoveBy(int distance) {
         if (window_.size() != oldCount) {
             DataEvent(TDataEvent::deDataSetChange);
         } else {
-            DataEvent(TDataEvent::deDataSetScroll, reinterpret_cast<const void*>(static_cast<std::intptr_t>(scroll)));
+            DataEvent(TDataEvent::deDataSetScroll,
+                      reinterpret_cast<const void*>(static_cast<std::intptr_t>(scroll)));
         }
     }
-    if (AfterScroll) AfterScroll(*this);
+    if (AfterScroll) {
+        AfterScroll(*this);
+    }
     return moved;
 }
 
 void TDataSet::MoveToBuffer(int buffer) {
     CheckActive();
-    if (buffer == active_ || buffer < 0 || buffer >= BufferRecordCount()) return;
+    if (buffer == active_ || buffer < 0 || buffer >= BufferRecordCount()) {
+        return;
+    }
     Buffer target = window_[static_cast<size_t>(buffer)];
     const bool newRecordAbove = state_ == TDataSetState::dsInsert && active_ < buffer;
     const std::int64_t countBefore = recordset_->RecordCount();
     CheckBrowseMode();
     // A new record saved above the target now stands before it: the target moved down one.
-    if (newRecordAbove && recordset_->RecordCount() == countBefore + 1) ++target.pos;
+    if (newRecordAbove && recordset_->RecordCount() == countBefore + 1) {
+        ++target.pos;
+    }
     for (int i = 0; i < BufferRecordCount(); ++i) {
         const Buffer& b = window_[static_cast<size_t>(i)];
         if (b.pos == target.pos && !b.isNew) {
-            if (i != active_) MoveBy(i - active_);
+            if (i != active_) {
+                MoveBy(i - active_);
+            }
             return;
         }
     }
-    if (BeforeScroll) BeforeScroll(*this);
+    if (BeforeScroll) {
+        BeforeScroll(*this);
+    }
     Resync(target.pos, buffer);
-    if (AfterScroll) AfterScroll(*this);
+    if (AfterScroll) {
+        AfterScroll(*this);
+    }
 }
 
 std::int64_t TDataSet::RecordCount() const {
@@ -552,7 +675,9 @@ std::int64_t TDataSet::RecordCount() const {
 }
 
 std::int64_t TDataSet::RecNo() const {
-    if (!Active() || window_.empty() || state_ == TDataSetState::dsInsert) return -1;
+    if (!Active() || window_.empty() || state_ == TDataSetState::dsInsert) {
+        return -1;
+    }
     return ActivePos() + 1;
 }
 
@@ -562,30 +687,44 @@ bool TDataSet::Locate(const std::string& fieldNames, const std::vector<base::Var
     size_t start = 0;
     while (true) {
         size_t end = fieldNames.find(';', start);
-        keys.push_back(FieldByName(fieldNames.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-        if (end == std::string::npos) break;
+        keys.push_back(FieldByName(
+            fieldNames.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos) {
+            break;
+        }
         start = end + 1;
     }
-    if (keys.size() != values.size()) DatabaseError("Locate needs one value for each key field");
+    if (keys.size() != values.size()) {
+        DatabaseError("Locate needs one value for each key field");
+    }
     const std::int64_t n = recordset_->RecordCount();
     for (std::int64_t p = 0; p < n; ++p) {
         bool match = true;
         for (size_t k = 0; k < keys.size() && match; ++k) {
-            match = SameValue(recordset_->ValueAt(p, static_cast<size_t>(keys[k]->ColumnIndex())), values[k]);
+            match = SameValue(recordset_->ValueAt(p, static_cast<size_t>(keys[k]->ColumnIndex())),
+                              values[k]);
         }
-        if (!match) continue;
+        if (!match) {
+            continue;
+        }
         if (filtered_ && OnFilterRecord) {
             bool accept = true;
             try {
-                if (!PassesFilter(p, accept)) continue;
+                if (!PassesFilter(p, accept)) {
+                    continue;
+                }
             } catch (const base::Exception& e) {
                 base::ShowException(e);
                 return false;
             }
         }
-        if (BeforeScroll) BeforeScroll(*this);
+        if (BeforeScroll) {
+            BeforeScroll(*this);
+        }
         Resync(p, (MaxBufferCount() - 1) / 2);
-        if (AfterScroll) AfterScroll(*this);
+        if (AfterScroll) {
+            AfterScroll(*this);
+        }
         return true;
     }
     return false;
@@ -593,59 +732,85 @@ bool TDataSet::Locate(const std::string& fieldNames, const std::vector<base::Var
 
 // ---------------------------------------------------------------- changing records
 
-bool TDataSet::CanModify() const { return Active() && recordset_ && recordset_->CanModify(); }
+bool TDataSet::CanModify() const {
+    return Active() && recordset_ && recordset_->CanModify();
+}
 
 void TDataSet::CheckCanModify() const {
-    if (!CanModify()) DatabaseError(kReadOnly);
+    if (!CanModify()) {
+        DatabaseError(kReadOnly);
+    }
 }
 
 void TDataSet::CheckEditing() const {
-    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) DatabaseError(kNotEditing);
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        DatabaseError(kNotEditing);
+    }
 }
 
 void TDataSet::SetState(TDataSetState state) {
-    if (state_ == state) return;
+    if (state_ == state) {
+        return;
+    }
     state_ = state;
     modified_ = false;
     DataEvent(TDataEvent::deUpdateState);
 }
 
 void TDataSet::Edit() {
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+        return;
+    }
     CheckActive();
     if (window_.empty()) {
         Insert();
         return;
     }
     CheckCanModify();
-    if (BeforeEdit) BeforeEdit(*this);
+    if (BeforeEdit) {
+        BeforeEdit(*this);
+    }
     const size_t cols = recordset_->Columns().size();
     editValues_.assign(cols, base::Variant());
-    for (size_t c = 0; c < cols; ++c) editValues_[c] = recordset_->ValueAt(ActivePos(), c);
+    for (size_t c = 0; c < cols; ++c) {
+        editValues_[c] = recordset_->ValueAt(ActivePos(), c);
+    }
     editChanged_.assign(cols, false);
     SetState(TDataSetState::dsEdit);
     DataEvent(TDataEvent::deRecordChange);
-    if (AfterEdit) AfterEdit(*this);
+    if (AfterEdit) {
+        AfterEdit(*this);
+    }
 }
 
-void TDataSet::Insert() { BeginNewRecord(false); }
-void TDataSet::Append() { BeginNewRecord(true); }
+void TDataSet::Insert() {
+    BeginNewRecord(false);
+}
+void TDataSet::Append() {
+    BeginNewRecord(true);
+}
 
 void TDataSet::BeginNewRecord(bool append) {
     CheckActive();
     CheckBrowseMode();
     CheckCanModify();
-    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeInsert) {
+        BeforeInsert(*this);
+    }
     const std::int64_t n = recordset_->RecordCount();
     const int bc = MaxBufferCount();
     if (append || window_.empty()) {
         // The new record stands after the last; the records before it fill the window.
         window_.clear();
         window_.push_back({append ? n : (n > 0 ? ActivePos() : 0), true});
-        if (!append && n > 0) window_.back().pos = 0;
+        if (!append && n > 0) {
+            window_.back().pos = 0;
+        }
         active_ = 0;
         crack_ = append ? n : 0;
-        if (append) GetPriorRecords();
+        if (append) {
+            GetPriorRecords();
+        }
         eof_ = append;
         bof_ = !append;
     } else {
@@ -674,16 +839,22 @@ void TDataSet::BeginNewRecord(bool append) {
     modified_ = false;
     DataEvent(TDataEvent::deUpdateState);
     DataEvent(TDataEvent::deDataSetChange);
-    if (AfterInsert) AfterInsert(*this);
+    if (AfterInsert) {
+        AfterInsert(*this);
+    }
 }
 
 void TDataSet::DoOnNewRecord() {
-    if (OnNewRecord) OnNewRecord(*this);
+    if (OnNewRecord) {
+        OnNewRecord(*this);
+    }
 }
 
 void TDataSet::UpdateRecord() {
     CheckActive();
-    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        return;
+    }
     DataEvent(TDataEvent::deUpdateRecord);
 }
 
@@ -692,7 +863,9 @@ void TDataSet::Post() {
     UpdateRecord();
     CheckEditing();
     DataEvent(TDataEvent::deCheckBrowseMode);
-    if (BeforePost) BeforePost(*this);
+    if (BeforePost) {
+        BeforePost(*this);
+    }
     const Buffer current = window_[static_cast<size_t>(active_)];
     std::int64_t pos = current.pos;
     if (state_ == TDataSetState::dsInsert) {
@@ -704,12 +877,18 @@ void TDataSet::Post() {
     editChanged_.clear();
     SetState(TDataSetState::dsBrowse);
     Resync(pos, active_);
-    if (AfterPost) AfterPost(*this);
+    if (AfterPost) {
+        AfterPost(*this);
+    }
 }
 
 void TDataSet::Cancel() {
-    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
-    if (BeforeCancel) BeforeCancel(*this);
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+        return;
+    }
+    if (BeforeCancel) {
+        BeforeCancel(*this);
+    }
     const Buffer current = window_[static_cast<size_t>(active_)];
     const bool wasInsert = state_ == TDataSetState::dsInsert;
     editValues_.clear();
@@ -724,7 +903,9 @@ void TDataSet::Cancel() {
     } else {
         DataEvent(TDataEvent::deRecordChange);
     }
-    if (AfterCancel) AfterCancel(*this);
+    if (AfterCancel) {
+        AfterCancel(*this);
+    }
 }
 
 void TDataSet::Delete() {
@@ -733,17 +914,23 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (window_.empty()) DatabaseError(kEmpty);
+    if (window_.empty()) {
+        DatabaseError(kEmpty);
+    }
     CheckCanModify();
     DataEvent(TDataEvent::deCheckBrowseMode);
-    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeDelete) {
+        BeforeDelete(*this);
+    }
     const std::int64_t pos = ActivePos();
     recordset_->DeleteRow(pos);
     editValues_.clear();
     editChanged_.clear();
     SetState(TDataSetState::dsBrowse);
     Resync(pos, active_);
-    if (AfterDelete) AfterDelete(*this);
+    if (AfterDelete) {
+        AfterDelete(*this);
+    }
 }
 
 void TDataSet::Refresh() {
@@ -769,14 +956,18 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::CursorChanged() {
-    if (!Active()) return;
+    if (!Active()) {
+        return;
+    }
     FirstNoCheck();
 }
 
 // ---------------------------------------------------------------- filtering
 
 void TDataSet::SetFiltered(bool filtered) {
-    if (filtered == filtered_) return;
+    if (filtered == filtered_) {
+        return;
+    }
     if (Active()) {
         CheckBrowseMode();
         filtered_ = filtered;
@@ -788,10 +979,14 @@ void TDataSet::SetFiltered(bool filtered) {
 
 // ---------------------------------------------------------------- controls
 
-void TDataSet::DisableControls() { ++disableCount_; }
+void TDataSet::DisableControls() {
+    ++disableCount_;
+}
 
 void TDataSet::EnableControls() {
-    if (disableCount_ == 0) return;
+    if (disableCount_ == 0) {
+        return;
+    }
     if (--disableCount_ == 0 && changedWhileDisabled_) {
         changedWhileDisabled_ = false;
         DataEvent(TDataEvent::deUpdateState);
@@ -800,7 +995,9 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::AttachSource(TDataSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
+        sources_.push_back(source);
+    }
 }
 
 void TDataSet::DetachSource(TDataSource* source) {
@@ -808,14 +1005,16 @@ void TDataSet::DetachSource(TDataSource* source) {
 }
 
 void TDataSet::DataEvent(TDataEvent event, const void* info) {
-    if (disableCount_ > 0 && event != TDataEvent::deUpdateRecord && event != TDataEvent::deCheckBrowseMode &&
-        event != TDataEvent::deFocusControl) {
+    if (disableCount_ > 0 && event != TDataEvent::deUpdateRecord &&
+        event != TDataEvent::deCheckBrowseMode && event != TDataEvent::deFocusControl) {
         changedWhileDisabled_ = true;
         return;
     }
     auto sources = sources_;
     for (TDataSource* s : sources) {
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->NotifyLinks(event, info);
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) {
+            s->NotifyLinks(event, info);
+        }
     }
 }
 

@@ -172,7 +172,10 @@ protected:
     // here).
     virtual void DoAfterOpen() {}
     virtual void DoOnNewRecord();
-    virtual void DataEventHook(TDataEvent event, const void* info) { (void)event; (void)info; }
+    virtual void DataEventHook(TDataEvent event, const void* info) {
+        (void)event;
+        (void)info;
+    }
 
     std::unique_ptr<ado::Recordset> recordset_;
 
@@ -215,8 +218,8 @@ private:
     std::vector<TField*> fields_;
     std::vector<std::unique_ptr<TField>> defaultFields_;  // made at open when none declared
     bool declaredFields_ = false;
-    std::vector<Buffer> window_;  // records read around the current one, in view order
-    int active_ = 0;              // index of the current record in window_
+    std::vector<Buffer> window_;             // records read around the current one, in view order
+    int active_ = 0;                         // index of the current record in window_
     std::vector<base::Variant> editValues_;  // the record being edited or inserted
     std::vector<bool> editChanged_;
     std::int64_t filterPos_ = -1;  // the record under the filter test

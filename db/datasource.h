@@ -22,16 +22,16 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsF
 
 // What happened, as the data set reports it to the links.
 enum class TDataEvent {
-    deFieldChange,     // a field's value changed (info: the field)
-    deRecordChange,    // the current record's values changed or were re-read (info: null)
-    deDataSetChange,   // the records shown changed: refill from scratch
-    deDataSetScroll,   // the current record moved; the records shown scrolled by info distance
-    deLayoutChange,    // the fields changed
-    deUpdateRecord,    // write pending control edits into the fields now (before a save)
-    deUpdateState,     // the state changed (browse, edit, insert)
-    deCheckBrowseMode, // about to leave the record: controls finish what they edit
-    deFocusControl,    // move the focus to the control of this field (info: the field)
-    deActiveChange,    // opened or closed
+    deFieldChange,      // a field's value changed (info: the field)
+    deRecordChange,     // the current record's values changed or were re-read (info: null)
+    deDataSetChange,    // the records shown changed: refill from scratch
+    deDataSetScroll,    // the current record moved; the records shown scrolled by info distance
+    deLayoutChange,     // the fields changed
+    deUpdateRecord,     // write pending control edits into the fields now (before a save)
+    deUpdateState,      // the state changed (browse, edit, insert)
+    deCheckBrowseMode,  // about to leave the record: controls finish what they edit
+    deFocusControl,     // move the focus to the control of this field (info: the field)
+    deActiveChange,     // opened or closed
 };
 
 class TDataLink {
@@ -69,7 +69,10 @@ public:
 protected:
     virtual void ActiveChanged() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
-    virtual void DataSetScrolled(int distance) { (void)distance; DataSetChanged(); }
+    virtual void DataSetScrolled(int distance) {
+        (void)distance;
+        DataSetChanged();
+    }
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void RecordChanged(TField* field) { (void)field; }
     virtual void EditingChanged() {}

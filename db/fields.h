@@ -22,8 +22,19 @@ namespace db {
 class TDataSet;
 class TField;
 
-enum class TFieldType { ftUnknown, ftWideString, ftSmallint, ftInteger, ftFloat, ftCurrency, ftDateTime,
-                        ftBoolean, ftWideMemo, ftFixedChar, ftString };
+enum class TFieldType {
+    ftUnknown,
+    ftWideString,
+    ftSmallint,
+    ftInteger,
+    ftFloat,
+    ftCurrency,
+    ftDateTime,
+    ftBoolean,
+    ftWideMemo,
+    ftFixedChar,
+    ftString
+};
 
 using TFieldNotifyEvent = std::function<void(TField& sender)>;
 
@@ -52,8 +63,8 @@ public:
     TFieldType DataType() const { return type_; }
     int Size() const { return size_; }
     void SetSize(int size) { size_ = size; }
-    int Index() const;           // position among the data set's fields
-    int DisplayWidth() const;    // characters the grid gives the column
+    int Index() const;         // position among the data set's fields
+    int DisplayWidth() const;  // characters the grid gives the column
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v) { readOnly_ = v; }
     bool Visible() const { return visible_; }
@@ -138,7 +149,8 @@ public:
 
 class TFloatField : public TField {
 public:
-    explicit TFloatField(base::TComponent* owner, TFieldType type = TFieldType::ftFloat) : TField(owner, type) {}
+    explicit TFloatField(base::TComponent* owner, TFieldType type = TFieldType::ftFloat)
+        : TField(owner, type) {}
     void SetAsString(const std::string& text) override;
     bool IsValidChar(char32_t c) const override;
 };

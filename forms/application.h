@@ -117,7 +117,8 @@ private:
     void StartReading();
     void ReadPendingRows();
 
-    QPointer<QTimer> reader_;  // runs while tables are still being read; a child of the Qt application
+    QPointer<QTimer>
+        reader_;  // runs while tables are still being read; a child of the Qt application
 
     std::unique_ptr<QApplication> ownApp_;  // only when Initialize made it
     std::vector<FormPtr<TForm>> forms_;     // creation order; [0] is the main window

@@ -6,16 +6,17 @@
 //
 // The life of one edit, as the link sees it:
 //
-//   | step                         | the control does         | the link does |
-//   |------------------------------|--------------------------|---------------------------------------|
-//   | the user is about to change  | Edit()                   | puts the data set into editing (an
-//   | |                              |                          | empty table gets a new record);
-//   false | |                              |                          | when it cannot: the change
-//   is dropped | | the user changed the value   | Modified()               | marks the control as
-//   changed          | | the focus leaves the control | UpdateRecord()           | if marked:
-//   OnUpdateData, then unmarks | | the data set saves or leaves | (nothing)                | the
-//   same, on the data set's request   | | the user gives up (Escape)   | Reset()                  |
-//   OnDataChange, unmarks                 |
+// clang-format off
+//   | step                         | the control does | the link does                                 |
+//   |------------------------------|------------------|-----------------------------------------------|
+//   | the user is about to change  | Edit()           | puts the data set into editing (an empty      |
+//   |                              |                  | table gets a new record); false when it       |
+//   |                              |                  | cannot: the change is dropped                 |
+//   | the user changed the value   | Modified()       | marks the control as changed                  |
+//   | the focus leaves the control | UpdateRecord()   | if marked: OnUpdateData, then unmarks         |
+//   | the data set saves or leaves | (nothing)        | the same, on the data set's request           |
+//   | the user gives up (Escape)   | Reset()          | OnDataChange, unmarks                         |
+// clang-format on
 //
 // OnUpdateData writes the control's value into Field(); when it throws, the mark stays, so that
 // the next attempt writes and checks the value again, and the error goes on to whoever asked

@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)base::Utf8ToGbk(bytes);
     const size_t half = size / 2;
     const std::string a = bytes.substr(0, half), b = bytes.substr(half);
-    if (base::CompareGbk(a, b) != -base::CompareGbk(b, a)) std::abort();
-    if (base::CompareGbk(a, a) != 0) std::abort();
+    if (base::CompareGbk(a, b) != -base::CompareGbk(b, a))
+        std::abort();
+    if (base::CompareGbk(a, a) != 0)
+        std::abort();
     (void)gbk;
     return 0;
 }

@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string sent = db::TADOQuery::ParseMarkers(sql, &names);
     const auto marks = static_cast<size_t>(std::count(sent.begin(), sent.end(), '?'));
     const auto before = static_cast<size_t>(std::count(sql.begin(), sql.end(), '?'));
-    if (marks != before + names.size()) std::abort();
+    if (marks != before + names.size())
+        std::abort();
     for (const auto& n : names) {
-        if (n.empty()) std::abort();
+        if (n.empty())
+            std::abort();
     }
     return 0;
 }

@@ -10,9 +10,11 @@
 namespace {
 bool IsPlainDecimal(const std::string& t) {
     size_t i = t[0] == '-' ? 1 : 0;
-    if (i >= t.size() || (t[i] == '0' && (t.size() > i + 1 || i == 1))) return false;
+    if (i >= t.size() || (t[i] == '0' && (t.size() > i + 1 || i == 1)))
+        return false;
     for (size_t j = i; j < t.size(); ++j) {
-        if (t[j] < '0' || t[j] > '9') return false;
+        if (t[j] < '0' || t[j] > '9')
+            return false;
     }
     return true;
 }
@@ -23,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     auto value = base::TryStrToInt(text);
     if (value) {
         // A plain decimal spelling (no blank, no plus, no leading zero) reads back unchanged.
-        if (IsPlainDecimal(text) && std::to_string(*value) != text) std::abort();
+        if (IsPlainDecimal(text) && std::to_string(*value) != text)
+            std::abort();
     } else {
         try {
             base::StrToInt(text);

@@ -107,10 +107,14 @@ class CellReader {
 public:
     CellReader(int first, std::vector<bool> learnt, std::vector<std::string> tables,
                std::vector<std::string> names)
-        : first_(first), learnt_(std::move(learnt)), tables_(std::move(tables)),
+        : first_(first),
+          learnt_(std::move(learnt)),
+          tables_(std::move(tables)),
           names_(std::move(names)) {}
 
-    bool LearnsAny() const { return std::find(learnt_.begin(), learnt_.end(), true) != learnt_.end(); }
+    bool LearnsAny() const {
+        return std::find(learnt_.begin(), learnt_.end(), true) != learnt_.end();
+    }
 
     // Appends the statement's current row.
     void Append(sqlite3_stmt* stmt, RowStore& rows) const {
@@ -151,8 +155,14 @@ class SqliteFeed final : public RowFeed {
 public:
     SqliteFeed(sqlite3* db, Statement stmt, std::unique_ptr<ScanCache> cache, CellReader cells,
                RowStore& rows, size_t total, std::string fileName, std::string source)
-        : db_(db), stmt_(std::move(stmt)), cache_(std::move(cache)), cells_(std::move(cells)),
-          rows_(rows), total_(total), fileName_(std::move(fileName)), source_(std::move(source)) {
+        : db_(db),
+          stmt_(std::move(stmt)),
+          cache_(std::move(cache)),
+          cells_(std::move(cells)),
+          rows_(rows),
+          total_(total),
+          fileName_(std::move(fileName)),
+          source_(std::move(source)) {
         Feeds().push_back(this);
         if (Hook()) {
             Hook()();
@@ -264,7 +274,8 @@ void FinishPendingReads() {
 void FinishPendingReads(sqlite3* db) noexcept {
     for (;;) {
         auto& feeds = Feeds();
-        auto it = std::find_if(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
+        auto it =
+            std::find_if(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
         if (it == feeds.end()) {
             return;
         }

@@ -19,7 +19,9 @@ std::vector<base::Variant> Session::ReadRow(const Rowset& rowset, std::int64_t) 
                                "' cannot be read back through this session");
 }
 
-bool Session::ChangesData(const std::string&) { return false; }
+bool Session::ChangesData(const std::string&) {
+    return false;
+}
 
 std::unique_ptr<Session> OpenSession(const std::string& connectionString) {
     if (Factory()) {

@@ -47,7 +47,8 @@ void ThrowSqliteError(sqlite3* db, int resultCode, const std::string& fileName,
     // I/O error; the user is told what it is.
     if ((code & 0xff) == SQLITE_IOERR && db) {
         const int system = sqlite3_system_errno(db);
-        if (system == ENOSPC || system == EDQUOT || system == EFBIG) code = SQLITE_FULL;
+        if (system == ENOSPC || system == EDQUOT || system == EFBIG)
+            code = SQLITE_FULL;
     }
     throw base::EProviderError(ProviderErrorText(code, message, fileName, table));
 }

@@ -66,9 +66,11 @@ std::string AbsolutePath(const std::string& name) {
 
 // One word with no blank, quote, bracket or operator: how a table or query name is written.
 bool IsBareName(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     for (unsigned char c : text) {
-        if (c <= ' ' || std::strchr("'\"()[];,.*=<>+-/%|&!", c) != nullptr) return false;
+        if (c <= ' ' || std::strchr("'\"()[];,.*=<>+-/%|&!", c) != nullptr)
+            return false;
     }
     return true;
 }
@@ -102,7 +104,8 @@ public:
 
     bool ChangesData(const std::string& sql) override {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK ||
+        if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw,
+                               nullptr) != SQLITE_OK ||
             raw == nullptr) {
             sqlite3_finalize(raw);
             return false;

@@ -20,9 +20,9 @@ enum class ColumnType {
 const char* ColumnTypeName(ColumnType type);
 
 struct Column {
-    std::string name;        // as the result names it
+    std::string name;  // as the result names it
     ColumnType type = ColumnType::Text;
-    int size = 0;            // characters, for Text (255 when the schema gives none)
+    int size = 0;  // characters, for Text (255 when the schema gives none)
     bool nullable = true;
     // Where the column is written back; both empty for a computed column, which is read-only.
     std::string baseTable;

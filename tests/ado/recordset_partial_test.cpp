@@ -62,8 +62,8 @@ TEST_F(PartialTest, SortAndRestrictionSeeEveryRow) {
     EXPECT_EQ(rs_.ValueAt(0, kName).AsString(), "末");
     EXPECT_EQ(ViewNames(), FileNames("SELECT name FROM scores ORDER BY score, rowid"));
 
-    ASSERT_TRUE(rs_.Open(connection_, "scores", provider::SourceKind::Table, {},
-                         CursorType::Static, LockType::Optimistic));
+    ASSERT_TRUE(rs_.Open(connection_, "scores", provider::SourceKind::Table, {}, CursorType::Static,
+                         LockType::Optimistic));
     rs_.SetRestriction({{kName, base::Variant(std::string("n5000"))}});
     ASSERT_EQ(rs_.RecordCount(), 1);
     EXPECT_EQ(rs_.ValueAt(0, kScore).AsInteger(), 95000);

@@ -57,11 +57,12 @@ void Prepare(Fixture fixture) {
             break;
         case Fixture::NullField0:
             testsupport::ExecSql("MOVE.mdb",
-                 "CREATE TABLE movetest (名称 TEXT(10), 编号 INTEGER);"
-                 "INSERT INTO movetest VALUES ('甲', 1), (NULL, 2), ('丙', 3);");
+                                 "CREATE TABLE movetest (名称 TEXT(10), 编号 INTEGER);"
+                                 "INSERT INTO movetest VALUES ('甲', 1), (NULL, 2), ('丙', 3);");
             break;
         case Fixture::EmptyTable:
-            testsupport::ExecSql("MOVE.mdb", "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));");
+            testsupport::ExecSql("MOVE.mdb",
+                                 "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));");
             break;
         case Fixture::NoTable:
             testsupport::ExecSql("MOVE.mdb", "CREATE TABLE other (编号 INTEGER);");

@@ -13,13 +13,16 @@ protected:
     void SetUp() override {
         Exec("STUDENTS1.mdb",
              "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-             "INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70), ('李四', 61, NULL, 55), ('王五', 60, 70, 80);");
+             "INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70), ('李四', 61, NULL, 55), ('王五', 60, "
+             "70, 80);");
         table.SetName("ADOTable1");
         table.SetConnectionString(ConnectionString("STUDENTS1.mdb"));
         table.SetTableName("成绩单");
         table.Open();
     }
-    std::vector<std::string> File() { return Rows("STUDENTS1.mdb", "SELECT * FROM 成绩单 ORDER BY rowid"); }
+    std::vector<std::string> File() {
+        return Rows("STUDENTS1.mdb", "SELECT * FROM 成绩单 ORDER BY rowid");
+    }
     db::TField& F(const char* name) { return *table.FieldByName(name); }
 
     TempFolder folder;
@@ -66,10 +69,12 @@ TEST_F(Editing, ConversionErrorsNameTheTextAndTheField) {
     struct Case {
         const char* text;
         const char* message;
-    } cases[] = {{"abc", "'abc' is not a valid integer value for field '语文'"},
-                 {"-", "'-' is not a valid integer value for field '语文'"},
-                 {"40000", "40000 is not a valid value for field '语文'. The allowed range is -32768 to 32767"},
-                 {"1.5", "'1.5' is not a valid integer value for field '语文'"}};
+    } cases[] = {
+        {"abc", "'abc' is not a valid integer value for field '语文'"},
+        {"-", "'-' is not a valid integer value for field '语文'"},
+        {"40000",
+         "40000 is not a valid value for field '语文'. The allowed range is -32768 to 32767"},
+        {"1.5", "'1.5' is not a valid integer value for field '语文'"}};
     for (const Case& c : cases) {
         try {
             F("语文").SetAsString(c.text);
@@ -87,7 +92,8 @@ TEST_F(Editing, OnValidateSeesTheNewValueAndCanRefuseIt) {
     std::vector<int> seen;
     F("语文").OnValidate = [&](db::TField& f) {
         seen.push_back(f.AsInteger());
-        if (f.AsInteger() > 100) throw base::Exception(f.DisplayLabel() + "分数超过范围");
+        if (f.AsInteger() > 100)
+            throw base::Exception(f.DisplayLabel() + "分数超过范围");
     };
     table.Edit();
     F("语文").SetAsString("100");
@@ -123,7 +129,8 @@ TEST_F(Editing, InsertAndAppendReachTheFile) {
     table.Post();
     table.Last();
     EXPECT_EQ(F("姓名").AsString(), "钱七");
-    EXPECT_EQ(Rows("STUDENTS1.mdb", "SELECT 姓名, 数学 FROM 成绩单 WHERE 姓名 IN ('赵六','钱七') ORDER BY 姓名"),
+    EXPECT_EQ(Rows("STUDENTS1.mdb",
+                   "SELECT 姓名, 数学 FROM 成绩单 WHERE 姓名 IN ('赵六','钱七') ORDER BY 姓名"),
               (std::vector<std::string>{"赵六|NULL", "钱七|99"}));
 }
 
@@ -166,9 +173,10 @@ namespace {
 
 TEST(InsertedRows, KeepWhatTheFileGaveThemSoTheNextEditFindsThem) {
     dbtest::TempFolder folder;
-    dbtest::Exec("SALES.mdb",
-                 "CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 品名 TEXT(10), 数量 INTEGER DEFAULT 1);"
-                 "INSERT INTO SALES (品名) VALUES ('笔');");
+    dbtest::Exec(
+        "SALES.mdb",
+        "CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 品名 TEXT(10), 数量 INTEGER DEFAULT 1);"
+        "INSERT INTO SALES (品名) VALUES ('笔');");
     db::TADOTable t;
     t.SetName("ADOTable1");
     t.SetConnectionString(dbtest::ConnectionString("SALES.mdb"));
@@ -183,7 +191,8 @@ TEST(InsertedRows, KeepWhatTheFileGaveThemSoTheNextEditFindsThem) {
     t.FieldByName("数量")->SetAsInteger(5);
     t.Post();
     t.Delete();
-    EXPECT_EQ(dbtest::Rows("SALES.mdb", "SELECT * FROM SALES"), (std::vector<std::string>{"1|笔|1"}));
+    EXPECT_EQ(dbtest::Rows("SALES.mdb", "SELECT * FROM SALES"),
+              (std::vector<std::string>{"1|笔|1"}));
 }
 
 }  // namespace

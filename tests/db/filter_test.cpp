@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         Exec("S.mdb",
              "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
-             "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 60), ('D', 90), ('E', NULL), ('F', 70);");
+             "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 60), ('D', 90), ('E', NULL), "
+             "('F', 70);");
         table.SetName("ADOTable1");
         table.SetConnectionString(ConnectionString("S.mdb"));
         table.SetTableName("成绩单");
@@ -40,7 +41,8 @@ TEST_F(Filtering, OnlyRecordsThatPassAreVisited) {
     std::vector<std::string> seen{Name()};
     while (true) {
         table.Next();
-        if (table.Eof()) break;
+        if (table.Eof())
+            break;
         seen.push_back(Name());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"B", "D", "F"}));
@@ -61,7 +63,9 @@ TEST_F(Filtering, SwitchingToTheSameStateDoesNothing) {
 TEST_F(Filtering, AcceptIsPresetOnceARead) {
     // A test that never writes Accept: the preset true passes the first record read.
     std::vector<std::string> asked;
-    table.OnFilterRecord = [&](db::TDataSet& ds, bool&) { asked.push_back(ds.FieldByName("姓名")->AsString()); };
+    table.OnFilterRecord = [&](db::TDataSet& ds, bool&) {
+        asked.push_back(ds.FieldByName("姓名")->AsString());
+    };
     table.SetFiltered(true);
     EXPECT_EQ(Name(), "A");
     EXPECT_FALSE(asked.empty());
@@ -71,16 +75,20 @@ TEST_F(Filtering, AFailureKeepsItsAnswerForTheNextRecordOfTheSameRead) {
     // Rejects only "A" explicitly and leaves Accept alone otherwise: B is then skipped too,
     // because Accept still holds A's answer within the same read.
     table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
-        if (ds.FieldByName("姓名")->AsString() == "A") accept = false;
+        if (ds.FieldByName("姓名")->AsString() == "A")
+            accept = false;
     };
     table.SetFiltered(true);
     EXPECT_TRUE(table.IsEmpty());
 }
 
 TEST_F(Filtering, AnErrorInTheTestEndsTheReadAndShowsTwiceForFirst) {
-    table.OnFilterRecord = [](db::TDataSet&, bool&) { throw base::EVariantError("Invalid variant type conversion"); };
+    table.OnFilterRecord = [](db::TDataSet&, bool&) {
+        throw base::EVariantError("Invalid variant type conversion");
+    };
     table.SetFiltered(true);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid variant type conversion", "Invalid variant type conversion"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid variant type conversion",
+                                               "Invalid variant type conversion"}));
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_TRUE(table.Bof());
     EXPECT_TRUE(table.Eof());
@@ -94,7 +102,9 @@ TEST_F(Filtering, AnErrorInTheTestEndsTheReadAndShowsTwiceForFirst) {
 }
 
 TEST_F(Filtering, AnUnknownFieldInTheTestNamesTheDataSet) {
-    table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) { accept = !ds.FieldValues("请选择").IsNull(); };
+    table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
+        accept = !ds.FieldValues("请选择").IsNull();
+    };
     table.SetFiltered(true);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "ADOTable1: Field '请选择' not found");

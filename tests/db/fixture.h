@@ -1,13 +1,12 @@
 // A temporary folder holding small SQLite databases made for one test, as the current directory.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace dbtest {
 
@@ -45,13 +44,15 @@ inline void Exec(const std::string& file, const std::string& sql) {
 inline std::vector<std::string> Rows(const std::string& file, const std::string& sql) {
     std::vector<std::string> out;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::string row;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                if (i) row += "|";
+                if (i)
+                    row += "|";
                 const unsigned char* t = sqlite3_column_text(st, i);
                 row += t ? reinterpret_cast<const char*>(t) : "NULL";
             }

@@ -72,7 +72,8 @@ TEST_F(Linked, TheDetailFollowsTheMastersCode) {
     EXPECT_EQ(detail.FieldByName("部门代号")->AsString(), "C01");
     detail.FieldByName("姓名")->SetAsString("e5");
     detail.Post();
-    EXPECT_EQ(Rows("DEPT.mdb", "SELECT 部门代号 FROM 员工名单 WHERE 姓名='e5'"), (std::vector<std::string>{"C01"}));
+    EXPECT_EQ(Rows("DEPT.mdb", "SELECT 部门代号 FROM 员工名单 WHERE 姓名='e5'"),
+              (std::vector<std::string>{"C01"}));
 }
 
 TEST_F(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
@@ -134,8 +135,9 @@ TEST_F(Linked, WithoutAnOpenMasterTheStoredValueIsUsed) {
 
 TEST(Query, MarkersBecomePositionalParameters) {
     std::vector<std::string> names;
-    EXPECT_EQ(db::TADOQuery::ParseMarkers("Select * FROM  员工名单 Where 部门代号 = :depID\r\n", &names),
-              "Select * FROM  员工名单 Where 部门代号 = ?\r\n");
+    EXPECT_EQ(
+        db::TADOQuery::ParseMarkers("Select * FROM  员工名单 Where 部门代号 = :depID\r\n", &names),
+        "Select * FROM  员工名单 Where 部门代号 = ?\r\n");
     EXPECT_EQ(names, (std::vector<std::string>{"depID"}));
     names.clear();
     EXPECT_EQ(db::TADOQuery::ParseMarkers("select ':x', a::b from t where c = :部门代码", &names),

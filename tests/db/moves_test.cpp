@@ -25,7 +25,8 @@ class Moves : public ::testing::TestWithParam<int> {
 protected:
     void Open(const std::vector<std::string>& names) {
         std::string sql = "CREATE TABLE SALES (名称 TEXT(10));";
-        for (const auto& n : names) sql += "INSERT INTO SALES VALUES ('" + n + "');";
+        for (const auto& n : names)
+            sql += "INSERT INTO SALES VALUES ('" + n + "');";
         Exec("SALES.mdb", sql);
         table = std::make_unique<db::TADOTable>();
         table->SetName("ADOTable1");
@@ -54,8 +55,8 @@ TEST_P(Moves, StepsOneAtATimeAsTheEndAwareButtonsSeeThem) {
     Open({"A", "B", "C"});
     EXPECT_TRUE(table->Bof());
     EXPECT_FALSE(table->Eof());
-    const Step steps[] = {{-1, "A", true, false}, {1, "B", false, false}, {1, "C", false, false},
-                          {1, "C", false, true},  {1, "C", false, true},  {-1, "B", false, false},
+    const Step steps[] = {{-1, "A", true, false},  {1, "B", false, false}, {1, "C", false, false},
+                          {1, "C", false, true},   {1, "C", false, true},  {-1, "B", false, false},
                           {-1, "A", false, false}, {-1, "A", true, false}};
     for (const Step& s : steps) {
         table->MoveBy(s.by);
@@ -67,10 +68,11 @@ TEST_P(Moves, StepsOneAtATimeAsTheEndAwareButtonsSeeThem) {
 
 TEST_P(Moves, JumpsByCountsAndStopsAtTheEnds) {
     Open({"A", "B", "C", "D", "E"});
-    const Step steps[] = {{-2, "A", true, false}, {2, "C", false, false}, {0, "C", false, false},
-                          {10, "E", false, true}, {1, "E", false, true},  {-1, "D", false, false},
-                          {-10, "A", true, false}, {3, "D", false, false}, {1, "E", false, false},
-                          {INT_MIN, "A", true, false}, {INT_MAX, "E", false, true}};
+    const Step steps[] = {
+        {-2, "A", true, false},      {2, "C", false, false},     {0, "C", false, false},
+        {10, "E", false, true},      {1, "E", false, true},      {-1, "D", false, false},
+        {-10, "A", true, false},     {3, "D", false, false},     {1, "E", false, false},
+        {INT_MIN, "A", true, false}, {INT_MAX, "E", false, true}};
     for (const Step& s : steps) {
         table->MoveBy(s.by);
         EXPECT_EQ(Current(), s.current) << "after " << s.by;
@@ -119,7 +121,8 @@ TEST_P(Moves, TheWindowHoldsTheRecordsAroundTheCurrentOne) {
     const int row = link->ActiveRecord();
     EXPECT_GE(row, 0);
     EXPECT_LT(row, link->RecordCount());
-    EXPECT_EQ(table->BufferValue(link->FirstRecord() + row, *table->FieldByName("名称")).AsString(), "G");
+    EXPECT_EQ(table->BufferValue(link->FirstRecord() + row, *table->FieldByName("名称")).AsString(),
+              "G");
     EXPECT_LE(link->RecordCount(), GetParam());
 }
 

@@ -1,6 +1,5 @@
 // The grid driver of the tests; see grid_driver.h.
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "db/dataset.h"
 #include "db/datasource.h"
+#include "tests/dbgrid/program_test.h"
 #include "tests/support/input.h"
 #include "tests/support/sqlite_file.h"
 

@@ -19,14 +19,14 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-using testsupport::Boxes;
 using linktest::kB01;
 using linktest::kC01;
 using linktest::kC02;
 using linktest::kD01;
 using linktest::kManagers;  // the box's list
 using linktest::Names;
+using std::chrono::milliseconds;
+using testsupport::Boxes;
 
 constexpr const char* kDept = "DEPT.mdb";
 

@@ -18,13 +18,13 @@
 
 namespace {
 
-using testsupport::Boxes;
 using linktest::kB01;
 using linktest::kC01;
 using linktest::kC02;
 using linktest::kD01;
 using linktest::kManagers;
 using linktest::Names;
+using testsupport::Boxes;
 
 constexpr const char* kDept = "DEPT.mdb";
 constexpr const char* kEmployees = "员工名单";  // in the employee statement only

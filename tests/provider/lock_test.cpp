@@ -16,11 +16,10 @@ namespace {
 using base::Variant;
 using provider::SourceKind;
 using providertest::ConnectionFor;
-using providertest::OtherProgram;
 using providertest::Exec;
+using providertest::OtherProgram;
 using providertest::QueryOne;
 using providertest::TempFolder;
-
 
 class LockTest : public ::testing::Test {
 protected:

@@ -17,8 +17,8 @@ namespace {
 using provider::Rowset;
 using provider::SourceKind;
 using providertest::ConnectionFor;
-using providertest::OtherProgram;
 using providertest::Exec;
+using providertest::OtherProgram;
 using providertest::Query;
 using providertest::QueryOne;
 using providertest::TempFolder;
@@ -184,8 +184,8 @@ TEST_F(PartialReadTest, TheApplicationIsToldAndReadsOnBetweenEvents) {
     provider::SetPendingRowsHook([&told] { ++told; });
     Make(5000);
     auto rowset = OpenScores();
-    auto small = std::move(session_->Open("SELECT * FROM 成绩单 WHERE rowid < 10",
-                                          SourceKind::Statement, {}).rowset);
+    auto small = std::move(
+        session_->Open("SELECT * FROM 成绩单 WHERE rowid < 10", SourceKind::Statement, {}).rowset);
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(small->Complete());
     const size_t first = rowset->rows.Size();

@@ -51,7 +51,8 @@ std::string AsSent(const std::string& text) {
 }
 
 forms::BoxRequest ConfirmBox(const std::string& statement) {
-    return {"Confirm", TForm1::kConfirmChange + statement, forms::BoxIcon::Question, {"OK", "Cancel"}};
+    return {
+        "Confirm", TForm1::kConfirmChange + statement, forms::BoxIcon::Question, {"OK", "Cancel"}};
 }
 
 class QuerylistTest : public testing::Test {

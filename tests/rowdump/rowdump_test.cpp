@@ -83,11 +83,12 @@ TEST_F(RowdumpTest, ATabShowsAsABlank) {
 // Nulls anywhere in a row, the first and last column included: every line keeps one tab a column.
 TEST_F(RowdumpTest, ANullKeepsItsTab) {
     testsupport::ScopedTempDir dir;
-    testsupport::ExecSql("STUDENTS1.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT,"
-         " 备注 TEXT(20));"
-         "INSERT INTO 成绩单 VALUES (NULL, 61, NULL, 70, NULL), ('李四', 90, 80, NULL, '好'),"
-         " ('王五', 60, 1, 1, 'x');");
+    testsupport::ExecSql(
+        "STUDENTS1.mdb",
+        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT,"
+        " 备注 TEXT(20));"
+        "INSERT INTO 成绩单 VALUES (NULL, 61, NULL, 70, NULL), ('李四', 90, 80, NULL, '好'),"
+        " ('王五', 60, 1, 1, 'x');");
     TForm1& form = Start();
     Press(form);
     EXPECT_EQ(Items(form), (std::vector<std::string>{"\t61\t\t70\t\t", "李四\t90\t80\t\t好\t"}));
@@ -99,9 +100,10 @@ TEST_F(RowdumpTest, ANullKeepsItsTab) {
 
 TEST_F(RowdumpTest, AResultWithoutRowsAddsNoLine) {
     testsupport::ScopedTempDir dir;
-    testsupport::ExecSql("STUDENTS1.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-         "INSERT INTO 成绩单 VALUES ('王五', 60, 82, 93), ('黄丽', 45, 60, 52);");
+    testsupport::ExecSql(
+        "STUDENTS1.mdb",
+        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
+        "INSERT INTO 成绩单 VALUES ('王五', 60, 82, 93), ('黄丽', 45, 60, 52);");
     TForm1& form = Start();
     Press(form);
     Press(form);

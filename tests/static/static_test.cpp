@@ -3,7 +3,6 @@
 // every box counted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QTest>
@@ -11,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ado/recordset.h"
 #include "form.h"
 #include "forms/application.h"
-#include "ado/recordset.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
@@ -114,9 +113,10 @@ TEST_F(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsC
 TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowWaits) {
     InFolderWith({kFile});
     const size_t sample = Stored().size();
-    testsupport::ExecSql(kFile,
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                         "50000) INSERT INTO 成绩单 (姓名, 语文) SELECT '学生' || i, i % 101 FROM n;");
+    testsupport::ExecSql(
+        kFile,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+        "50000) INSERT INTO 成绩单 (姓名, 语文) SELECT '学生' || i, i % 101 FROM n;");
     Start();
     EXPECT_EQ(DataSet().RecordCount(), static_cast<std::int64_t>(sample + 50000));
     EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
@@ -145,9 +145,10 @@ TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowW
 TEST_F(StaticTest, AFileThatFailsWhileTheRestIsReadIsReportedAndTheWindowGoesOn) {
     InFolderWith({kFile});
     // Long names, so that the records not read at open lie in pages no cache holds.
-    testsupport::ExecSql(kFile,
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                         "20000) INSERT INTO 成绩单 (姓名, 语文) SELECT printf('%0200d', i), 1 FROM n;");
+    testsupport::ExecSql(
+        kFile,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+        "20000) INSERT INTO 成绩单 (姓名, 语文) SELECT printf('%0200d', i), 1 FROM n;");
     Start();
     ASSERT_EQ(truncate(kFile, 64 * 1024), 0);
     for (int turn = 0; turn < 500 && ado::ReadPendingRows(0); ++turn) {

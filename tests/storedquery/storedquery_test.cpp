@@ -34,10 +34,11 @@ const char* const kNoObject = "Variant does not reference an automation object."
 
 // A score table and a stored query over it, as the sample holds them, with `rows` inserted.
 void MakeStudents(const std::string& rows) {
-    testsupport::ExecSql("STUDENTS1.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-         "CREATE VIEW 语文大于60 AS select * from 成绩单 where 语文>60;" +
-             rows);
+    testsupport::ExecSql(
+        "STUDENTS1.mdb",
+        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
+        "CREATE VIEW 语文大于60 AS select * from 成绩单 where 语文>60;" +
+            rows);
 }
 
 class StoredQueryTest : public testing::Test {
@@ -149,13 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      return "Could not find file '" +
                                             (fs::current_path() / "STUDENTS1.mdb").string() + "'";
                                  }},
-                    StartFailure{"StoredQueryMissing",
-                                 "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT,"
-                                 " 数学 SMALLINT);",
-                                 [] {
-                                     return std::string(
-                                         "Cannot find the table or query '语文大于60' in 'STUDENTS1.mdb'");
-                                 }}),
+                    StartFailure{
+                        "StoredQueryMissing",
+                        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT,"
+                        " 数学 SMALLINT);",
+                        [] {
+                            return std::string(
+                                "Cannot find the table or query '语文大于60' in 'STUDENTS1.mdb'");
+                        }}),
     [](const testing::TestParamInfo<StartFailure>& info) { return info.param.what; });
 
 }  // namespace

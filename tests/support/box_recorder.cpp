@@ -51,9 +51,11 @@ forms::BoxResult BoxRecorder::Record(const forms::BoxRequest& box) {
     shown_.push_back(box);
     if (answers_.empty()) {
         for (const auto& [title, button] : standing_) {
-            if (title != box.title) continue;
+            if (title != box.title)
+                continue;
             for (size_t i = 0; i < box.buttons.size(); ++i) {
-                if (box.buttons[i] == button) return {static_cast<int>(i)};
+                if (box.buttons[i] == button)
+                    return {static_cast<int>(i)};
             }
         }
         return {0};
