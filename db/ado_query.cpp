@@ -8,15 +8,11 @@
 // changes (no comparison with the last value).
 #include "base/events.h"
 #include "db/ado_components.h"
+#include "provider/sql_scan.h"
 
 namespace db {
 
 namespace {
-bool IsNameByte(unsigned char c) {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           c >= 0x80;
-}
-
 provider::ColumnType ColumnTypeOf(TFieldType t) {
     switch (t) {
         case TFieldType::ftSmallint:
@@ -40,43 +36,7 @@ provider::ColumnType ColumnTypeOf(TFieldType t) {
 }  // namespace
 
 std::string TADOQuery::ParseMarkers(const std::string& sql, std::vector<std::string>* names) {
-    std::string out;
-    out.reserve(sql.size());
-    char quote = 0;
-    for (size_t i = 0; i < sql.size(); ++i) {
-        char c = sql[i];
-        if (quote) {
-            out += c;
-            if (c == quote) {
-                quote = 0;
-            }
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-            out += ':';  // "::" is a colon of the statement itself
-            ++i;
-            continue;
-        }
-        if (c == ':' && i + 1 < sql.size() && IsNameByte(static_cast<unsigned char>(sql[i + 1]))) {
-            size_t j = i + 1;
-            while (j < sql.size() && IsNameByte(static_cast<unsigned char>(sql[j]))) {
-                ++j;
-            }
-            if (names) {
-                names->push_back(sql.substr(i + 1, j - i - 1));
-            }
-            out += '?';
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return provider::PositionalMarkers(sql, names);
 }
 
 class TADOQuery::MasterLink : public TDataLink {

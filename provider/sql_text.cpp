@@ -1,6 +1,8 @@
 // Small pieces of SQL text (see sql_text.h).
 #include "provider/sql_text.h"
 
+#include "provider/sql_scan.h"
+
 namespace provider {
 
 std::string QuoteIdentifier(std::string_view name) {
@@ -17,24 +19,18 @@ std::string QuoteIdentifier(std::string_view name) {
 
 bool HoldsNoStatement(std::string_view text) {
     size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        char c = text[i];
+    while (i < text.size()) {
+        const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == ';') {
             ++i;
-        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
-            while (i < n && text[i] != '\n') {
-                ++i;
-            }
-        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-            auto end = text.find("*/", i + 2);
-            if (end == std::string_view::npos) {
-                return true;  // SQLite takes an unclosed comment to run to the end
-            }
-            i = end + 2;
-        } else {
+            continue;
+        }
+        // An unclosed comment runs to the end, as SQLite reads it.
+        const size_t end = c == '-' || c == '/' ? SkipQuotedOrComment(text, i) : i;
+        if (end == i) {
             return false;
         }
+        i = end;
     }
     return true;
 }
