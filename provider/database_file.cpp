@@ -5,6 +5,7 @@
 //        0    16  "SQLite format 3\0"
 //       16     2  page size in bytes; 1 stands for 65536
 //       24     4  file change counter
+//       18     1  file format write version: 2 for a write-ahead log, 1 for a rollback journal
 //       28     4  size of the database in pages
 //       92     4  the change counter at which the page count was last written
 // The page count is trusted only when it is non-zero and offsets 24 and 92 agree; otherwise
@@ -127,8 +128,34 @@ FileAccess CheckDatabaseFile(const std::string& path, const std::string& display
     }
 
     FileAccess access;
-    access.readOnly = !MayAccess(path, W_OK) || !MayAccess(ParentFolder(path), W_OK | X_OK);
+    access.folderReadOnly = !MayAccess(ParentFolder(path), W_OK | X_OK);
+    access.readOnly = !MayAccess(path, W_OK) || access.folderReadOnly;
+    access.writeAheadLog = header[18] == 2;
     return access;
+}
+
+void CheckNewDatabaseFile(const std::string& path, const std::string& displayName) {
+    const std::string cannot = "Cannot make the database file '" + displayName + "': ";
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            throw base::EProviderError(cannot + "a folder of that name is there");
+        }
+        if (st.st_size > 0) {
+            throw base::EProviderError(cannot + "a file of that name is there already");
+        }
+        if (!MayAccess(path, W_OK)) {
+            throw base::EProviderError(cannot + "you are not allowed to write it");
+        }
+        return;
+    }
+    const std::string folder = ParentFolder(path);
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        throw base::EProviderError(cannot + "the folder '" + folder + "' does not exist");
+    }
+    if (!MayAccess(folder, W_OK | X_OK)) {
+        throw base::EProviderError(cannot + "its folder is read-only");
+    }
 }
 
 }  // namespace provider

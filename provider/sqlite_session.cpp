@@ -35,6 +35,7 @@
 #include "provider/database_file.h"
 #include "provider/result_reader.h"
 #include "provider/row_writer.h"
+#include "provider/sql_scan.h"
 #include "provider/sql_text.h"
 #include "provider/sqlite_handle.h"
 #include "provider/table_info.h"
@@ -75,6 +76,40 @@ bool IsBareName(const std::string& text) {
     return true;
 }
 
+// The database file an ATTACH or VACUUM ... INTO statement opens or makes; its name when the
+// statement gives it as a string or as its first parameter.
+struct StatementFile {
+    enum class Kind { None, Attached, Written };
+    Kind kind = Kind::None;
+    std::string name;
+};
+
+StatementFile FileOfStatement(const std::string& text, const std::vector<Param>& params) {
+    const std::vector<SqlToken> tokens = LeadingTokens(text, 4);
+    auto isWord = [&](size_t i, const char* word) {
+        return i < tokens.size() && tokens[i].kind == SqlToken::Kind::Word &&
+               EqualsNoCase(std::string(tokens[i].text), word);
+    };
+    StatementFile file;
+    size_t at = 0;
+    if (isWord(0, "ATTACH")) {
+        file.kind = StatementFile::Kind::Attached;
+        at = isWord(1, "DATABASE") ? 2 : 1;
+    } else if (isWord(0, "VACUUM") && (isWord(1, "INTO") || isWord(2, "INTO"))) {
+        file.kind = StatementFile::Kind::Written;
+        at = isWord(1, "INTO") ? 2 : 3;
+    } else {
+        return file;
+    }
+    if (at < tokens.size() && tokens[at].kind == SqlToken::Kind::String) {
+        file.name = StringValue(tokens[at].text);
+    } else if (at < tokens.size() && tokens[at].text == "?" && !params.empty() &&
+               params[0].value.Type() == base::VarType::String) {
+        file.name = params[0].value.String();
+    }
+    return file;
+}
+
 class SqliteSession final : public Session {
 public:
     SqliteSession(std::string fileName, Connection db, bool readOnly)
@@ -95,8 +130,7 @@ public:
             }
             // A bare name that names nothing is a missing table or query, not a bad statement.
             if (kind == SourceKind::Table || IsBareName(source)) {
-                throw base::EProviderError("Cannot find the table or query '" + source + "' in '" +
-                                           fileName_ + "'");
+                throw base::EProviderError(MissingTableMessage(source, fileName_));
             }
         }
         return RunStatement(source, params);
@@ -249,7 +283,7 @@ private:
             while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                ThrowSqliteError(db_.get(), rc, fileName_);
+                ThrowStatementError(rc, text, params);
             }
         } else {
             result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, ReadOptions{});
@@ -263,6 +297,26 @@ private:
         return result;
     }
 
+    // A statement that opens or makes a database file of its own (ATTACH, VACUUM INTO) fails on
+    // that file, not on this session's: the message names it and says what is wrong with it.
+    [[noreturn]] void ThrowStatementError(int rc, const std::string& text,
+                                          const std::vector<Param>& params) {
+        const StatementFile other = FileOfStatement(text, params);
+        if (other.kind == StatementFile::Kind::None) {
+            ThrowSqliteError(db_.get(), rc, fileName_);
+        }
+        if (other.name.empty()) {
+            throw base::EProviderError(sqlite3_errmsg(db_.get()));
+        }
+        const std::string path = AbsolutePath(other.name);
+        if (other.kind == StatementFile::Kind::Attached) {
+            CheckDatabaseFile(path, other.name);
+        } else {
+            CheckNewDatabaseFile(path, other.name);
+        }
+        ThrowSqliteError(db_.get(), rc, other.name);
+    }
+
     TableInfo BaseTable(const Rowset& rowset) {
         if (rowset.baseTable.empty()) {
             throw base::EProviderError(
@@ -271,8 +325,7 @@ private:
         }
         auto table = FindTable(db_.get(), rowset.baseTable, fileName_);
         if (!table || table->isView) {
-            throw base::EProviderError("Cannot find the table '" + rowset.baseTable + "' in '" +
-                                       fileName_ + "'");
+            throw base::EProviderError(MissingTableMessage(rowset.baseTable, fileName_));
         }
         return *table;
     }
@@ -345,6 +398,11 @@ std::unique_ptr<Session> OpenSqliteSession(const std::string& connectionString) 
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     rc = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    // A write-ahead log is read through an index file beside it; where none can be made SQLite
+    // reports only that it cannot open the file.
+    if ((rc & 0xff) == SQLITE_CANTOPEN && access.writeAheadLog && access.folderReadOnly) {
+        throw base::EProviderError(ProviderErrorText(SQLITE_READONLY_DIRECTORY, {}, fileName, {}));
+    }
     if (rc != SQLITE_OK) {
         ThrowSqliteError(db.get(), rc, fileName);
     }

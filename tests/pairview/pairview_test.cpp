@@ -185,23 +185,31 @@ TEST_P(PairviewMissingTest, EachFailingComponentShowsOneBoxInOrderAndItsGridStay
 
 INSTANTIATE_TEST_SUITE_P(
     Missing, PairviewMissingTest,
-    testing::Values(
-        MissingCase{"Database",
-                    false,
-                    "",
-                    {"STUDENTS1.mdb", "STUDENTS1.mdb", "STUDENTS1.mdb"},
-                    false,
-                    false},
-        MissingCase{"AddressBook", true, "DROP TABLE 通讯录", {"通讯录"}, false, true},
-        MissingCase{
-            "ScoreTable", true, "DROP VIEW 语文大于60; DROP TABLE 成绩单", {"成绩单"}, true, false},
-        MissingCase{"ChineseScore",
-                    true,
-                    "DROP VIEW 语文大于60; DROP TABLE 成绩单; "
-                    "CREATE TABLE 成绩单 (姓名 TEXT(10), 英语 SMALLINT, 数学 SMALLINT)",
-                    {"语文"},
-                    true,
-                    false}),
+    testing::Values(MissingCase{"Database",
+                                false,
+                                "",
+                                {"STUDENTS1.mdb", "STUDENTS1.mdb", "STUDENTS1.mdb"},
+                                false,
+                                false},
+                    MissingCase{"AddressBook",
+                                true,
+                                "DROP TABLE 通讯录",
+                                {"Cannot find the table or query '通讯录' in 'STUDENTS1.mdb'"},
+                                false,
+                                true},
+                    MissingCase{"ScoreTable",
+                                true,
+                                "DROP VIEW 语文大于60; DROP TABLE 成绩单",
+                                {"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"},
+                                true,
+                                false},
+                    MissingCase{"ChineseScore",
+                                true,
+                                "DROP VIEW 语文大于60; DROP TABLE 成绩单; "
+                                "CREATE TABLE 成绩单 (姓名 TEXT(10), 英语 SMALLINT, 数学 SMALLINT)",
+                                {"语文"},
+                                true,
+                                false}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

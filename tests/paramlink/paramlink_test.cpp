@@ -262,7 +262,7 @@ TEST_F(ParamLink, ARunThatFailsIsShownAndClosesTheEmployees) {
     ASSERT_EQ(Employees(), kB01);
     linktest::ExecSql(kDept, "DROP TABLE 员工名单");
     PressOn(managers, Qt::Key_Down);
-    EXPECT_EQ(Boxes().Texts(), (Names{"no such table: 员工名单."}));
+    EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '员工名单' in 'DEPT.mdb'"}));
     EXPECT_EQ(Manager(), "李明华");
     EXPECT_FALSE(form->ADOQuery2->Active());
     EXPECT_EQ(employees->VisibleRowCount(), 0);
@@ -278,7 +278,7 @@ TEST_F(ParamLink, WithoutTheManagersTheStoredValueIsUsed) {
     linktest::ExecSql(kDept, "DROP TABLE 主管名单");
     Start();
     ASSERT_EQ(Boxes().Shown().size(), 1u);
-    EXPECT_EQ(Boxes().Texts(), (Names{"no such table: 主管名单."}));
+    EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '主管名单' in 'DEPT.mdb'"}));
     EXPECT_FALSE(form->ADOQuery1->Active());
     EXPECT_EQ(managers->ColumnCount(), 0);
     EXPECT_EQ(LastCode(), "B01");
@@ -294,7 +294,7 @@ TEST_F(ParamLink, WithoutTheEmployeesTheManagersAreBrowsedAlone) {
         const char* change;
         const char* error;
     } cases[] = {
-        {"DROP TABLE 员工名单", "no such table: 员工名单."},
+        {"DROP TABLE 员工名单", "Cannot find the table or query '员工名单' in 'DEPT.mdb'"},
         {"ALTER TABLE 员工名单 RENAME COLUMN 部门代号 TO 部门", "no such column: 部门代号."},
     };
     for (const Case& c : cases) {

@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
     OpenTest, RefusedStatement,
     ::testing::Values(
         RefusedCase{"SyntaxError", "selec * from 成绩单", "near \"selec\": syntax error"},
-        RefusedCase{"NoSuchTable", "select * from 无此表\r\n", "no such table: 无此表"},
+        RefusedCase{"NoSuchTable", "select * from 无此表\r\n",
+                    "Cannot find the table or query '无此表' in 'school.mdb'"},
         RefusedCase{"NoSuchColumn", "select 无此列 from 成绩单", "no such column: 无此列"},
         RefusedCase{"Empty", "", "the statement is empty"},
         RefusedCase{"Blanks", "   ", "the statement is empty"},

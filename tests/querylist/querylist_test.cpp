@@ -212,6 +212,15 @@ TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
     }
 }
 
+// A table the file lacks is named with the file, in the words every program uses for it.
+TEST_F(QuerylistTest, AMissingTableIsNamedWithItsFile) {
+    OpenWindow();
+    Boxes().Clear();
+    programtest::PasteInto(Combo(), "select * from 成绩");
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
+                                   "Cannot find the table or query '成绩' in 'STUDENTS1.mdb'")});
+}
+
 // An action statement is carried out, its change reaches the file, and then the query reports
 // that nothing came back.
 TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {

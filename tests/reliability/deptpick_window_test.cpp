@@ -60,7 +60,8 @@ TEST_F(DeptpickWindow, WithoutTheEmployeesTheWindowOpensBlank) {
     reliability::CopySample(kDept);
     providertest::Exec(kDept, "DROP TABLE 员工名单");
     Open();
-    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox("no such table: 员工名单")});
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
+                                   "Cannot find the table or query '员工名单' in 'DEPT.mdb'")});
     ExpectBlank("at start");
     EXPECT_TRUE(form_->Connection1->Connected());
 }
@@ -100,11 +101,12 @@ std::shared_ptr<void> TableRenamedAway() {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, DeptpickFailedRerun,
-                         testing::Values(reliability::Cause{"TableRenamedByAnotherProgram",
-                                                            "no such table: 员工名单",
-                                                            TableRenamedAway, true},
-                                         reliability::ShutOutByAnotherProgram(kDept)),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, DeptpickFailedRerun,
+    testing::Values(reliability::Cause{"TableRenamedByAnotherProgram",
+                                       "Cannot find the table or query '员工名单' in 'DEPT.mdb'",
+                                       TableRenamedAway, true},
+                    reliability::ShutOutByAnotherProgram(kDept)),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

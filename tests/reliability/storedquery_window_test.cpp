@@ -28,7 +28,8 @@ TEST(StoredQueryWindow, AStoredQueryThatFailsLeavesRsEmptyAndEveryPressFindsNoOb
     TForm1* form = forms::Application().CreateForm<TForm1>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(testsupport::ShowActive(*form));
-    const forms::BoxRequest atStart = ErrorBox("no such table: main.成绩单");
+    const forms::BoxRequest atStart =
+        ErrorBox("Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'");
     EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{atStart});
     EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(form->Rs.IsEmpty());

@@ -136,12 +136,13 @@ TEST_F(RowdumpTest, TableMissing) {
     testsupport::ExecSql("STUDENTS1.mdb", "CREATE TABLE 通讯录 (姓名 TEXT(10));");
     TForm1& form = Start();
     EXPECT_TRUE(form.Visible());
-    ExpectErrorBoxes({"no such table: 成绩单."});
+    ExpectErrorBoxes({"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"});
 
     const std::string closed = std::string(ado::msg::kRecordsetClosed) + ".";
     Press(form);
     Press(form);
-    ExpectErrorBoxes({"no such table: 成绩单.", closed, closed});
+    ExpectErrorBoxes(
+        {"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'", closed, closed});
     EXPECT_TRUE(Items(form).empty());
 }
 

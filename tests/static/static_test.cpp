@@ -309,7 +309,10 @@ TEST_P(StaticMissingTest, OneErrorBoxThenAnEmptyWindowThatStaysOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Missing, StaticMissingTest,
     testing::Values(MissingCase{"Database", {}, "", "STUDENTS1.mdb"},
-                    MissingCase{"Table", {kFile}, "DROP TABLE 成绩单", "成绩单"}),
+                    MissingCase{"Table",
+                                {kFile},
+                                "DROP TABLE 成绩单",
+                                "Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
