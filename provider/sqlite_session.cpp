@@ -21,7 +21,8 @@
 //
 // Statements: one text is one statement. Text after it other than blanks, line breaks, ";" and
 // comments is refused, so that a text never runs a second statement unseen; an empty text is
-// refused. Parameters are positional ("?") and bound, never spliced into the text.
+// refused. Parameters are positional ("?") and bound, never spliced into the text. A statement
+// that attaches or makes a file of its own (ATTACH, VACUUM INTO) names that file when it fails.
 #include "provider/sqlite_session.h"
 
 #include <unistd.h>
@@ -302,7 +303,11 @@ private:
     [[noreturn]] void ThrowStatementError(int rc, const std::string& text,
                                           const std::vector<Param>& params) {
         const StatementFile other = FileOfStatement(text, params);
-        if (other.kind == StatementFile::Kind::None) {
+        // An ATTACH refused for what it asks (a schema name in use, too many files) has SQLite's
+        // own words; the file itself may not even be one (":memory:").
+        const bool refused = (sqlite3_extended_errcode(db_.get()) & 0xff) == SQLITE_ERROR;
+        if (other.kind == StatementFile::Kind::None ||
+            (other.kind == StatementFile::Kind::Attached && refused)) {
             ThrowSqliteError(db_.get(), rc, fileName_);
         }
         if (other.name.empty()) {

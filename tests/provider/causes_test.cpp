@@ -157,6 +157,7 @@ TEST(Causes, AFileThatAStatementAttachesIsTheOneNamed) {
     EXPECT_EQ(RunFailure(*session, "ATTACH ? AS other", {{base::Variant("nowhere.mdb")}}), missing);
     EXPECT_EQ(RunFailure(*session, "/* the notes */ ATTACH 'notes.mdb' AS other"), notADatabase);
     EXPECT_FALSE(fs::exists("nowhere.mdb"));
+    EXPECT_EQ(RunFailure(*session, "ATTACH ':memory:' AS main"), "database main is already in use");
 
     session->Open("ATTACH 'other.mdb' AS other", SourceKind::Statement, {});
     EXPECT_EQ(RunFailure(*session, "SELECT * FROM other.无此表"),
