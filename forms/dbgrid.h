@@ -247,7 +247,9 @@ private:
     bool CanEditCell() const;
     bool CanModifyData() const;
     bool EnsureEditing();
-    void ShowEditor();
+    // `takeFocus` false keeps the focus on the cells: an input method's composition in progress
+    // belongs to the focus object and is committed or lost when the focus moves.
+    void ShowEditor(bool takeFocus = true);
     void HideEditor();
     void WriteCell();
     void CellTextEdited();

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,6 +54,28 @@ bool ChangesText(const QKeyEvent* key) {
            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
 }
 
+// Answers the input method's questions to `asked` (the caret's place, the text around it) for the
+// editor inside it that holds the composition: places in `asked`'s coordinates.
+void AskEditor(QWidget* editor, QWidget* asked, QInputMethodQueryEvent* query) {
+    QInputMethodQueryEvent copy(query->queries());
+    QCoreApplication::sendEvent(editor, &copy);
+    const QPoint offset = editor->mapTo(asked, QPoint(0, 0));
+    for (unsigned bit = 1; bit != 0; bit <<= 1) {
+        const auto one = static_cast<Qt::InputMethodQuery>(bit);
+        if (!(query->queries() & one)) {
+            continue;
+        }
+        QVariant value = copy.value(one);
+        if (value.typeId() == QMetaType::QRect) {
+            value = value.toRect().translated(offset);
+        } else if (value.typeId() == QMetaType::QRectF) {
+            value = value.toRectF().translated(offset);
+        }
+        query->setValue(one, value);
+    }
+    query->accept();
+}
+
 // The same key again, for handing it to the editor.
 QKeyEvent CopyOf(const QKeyEvent* key) {
     return QKeyEvent(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
@@ -94,6 +117,12 @@ bool TDBGrid::ViewEvent(QEvent* event) {
             return HandleKey(static_cast<QKeyEvent*>(event), false);
         case QEvent::InputMethod:
             return HandleInputMethod(static_cast<QInputMethodEvent*>(event));
+        case QEvent::InputMethodQuery:
+            if (editorShown_) {
+                AskEditor(editor_, view_, static_cast<QInputMethodQueryEvent*>(event));
+                return true;
+            }
+            return false;
         case QEvent::FocusIn:
             UpdateCurrentCell();
             return false;
@@ -151,16 +180,19 @@ bool TDBGrid::EditorEvent(QEvent* event) {
     return false;
 }
 
+// Reaches the cells only while they have the focus: before the editor opens, and while a
+// composition begun there is in progress.
 bool TDBGrid::HandleInputMethod(QInputMethodEvent* input) {
+    const bool composing = !input->preeditString().isEmpty();
     if (!editorShown_) {
         // Text composed by an input method starts editing as a typed character does.
-        if (input->commitString().isEmpty() && input->preeditString().isEmpty()) {
+        if (input->commitString().isEmpty() && !composing) {
             return false;
         }
         bool started = false;
         Application().SafeCall([&] {
             if (CanEditCell() && EnsureEditing()) {
-                ShowEditor();
+                ShowEditor(false);
                 started = editorShown_;
             }
         });
@@ -172,6 +204,10 @@ bool TDBGrid::HandleInputMethod(QInputMethodEvent* input) {
     copy.setCommitString(input->commitString(), input->replacementStart(),
                          input->replacementLength());
     QCoreApplication::sendEvent(editor_, &copy);
+    // The composition is over, so the focus may move without committing or losing any of it.
+    if (!composing && editorShown_ && view_->hasFocus()) {
+        editor_->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 
@@ -556,7 +592,7 @@ bool TDBGrid::EnsureEditing() {
     return link_->Editing();
 }
 
-void TDBGrid::ShowEditor() {
+void TDBGrid::ShowEditor(bool takeFocus) {
     db::TField* field = ColumnField(col_);
     if (!field || CurrentRow() < 0) {
         return;
@@ -567,7 +603,9 @@ void TDBGrid::ShowEditor() {
     editorShown_ = true;
     PlaceEditor();
     editor_->selectAll();
-    editor_->setFocus(Qt::OtherFocusReason);
+    if (takeFocus) {
+        editor_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TDBGrid::HideEditor() {

@@ -57,6 +57,14 @@ public:
     }
     QAbstractItemView* ListView() const { return listView_; }
     void SetListView(QAbstractItemView* view) { listView_ = view; }
+    const QString& Composition() const { return composition_; }
+    void SetComposition(const QString& text) {
+        if (text == composition_) {
+            return;
+        }
+        composition_ = text;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -65,18 +73,25 @@ protected:
         option.initFrom(this);
         option.editable = false;
         option.frame = true;
-        option.currentText = text_;
+        option.currentText = composition_.isEmpty() ? text_ : composition_;
         option.subControls = QStyle::SC_All;
         if (listVisible_) {
             option.state |= QStyle::State_On | QStyle::State_Sunken;
             option.activeSubControls = QStyle::SC_ComboBoxArrow;
         }
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (!composition_.isEmpty()) {
+            // Underlined, as input methods draw text not yet committed.
+            QFont font = painter.font();
+            font.setUnderline(true);
+            painter.setFont(font);
+        }
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 
 private:
     QString text_;
+    QString composition_;
     bool listVisible_ = false;
     QAbstractItemView* listView_ = nullptr;
 };
@@ -591,6 +606,10 @@ void TDBLookupComboBox::RefreshList() {
     }
 }
 
+std::string TDBLookupComboBox::Composition() const {
+    return Box()->Composition().toStdString();
+}
+
 QAbstractItemView* TDBLookupComboBox::ListView() const {
     return view_;
 }
@@ -617,7 +636,9 @@ bool TDBLookupComboBox::FilterEvent(QObject* watched, QEvent* event) {
         return KeyPressed(static_cast<QKeyEvent*>(event), watched == Widget());
     }
     if (type == QEvent::InputMethod) {
-        TypeCharacters(static_cast<QInputMethodEvent*>(event)->commitString());
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        Box()->SetComposition(input->preeditString());
+        TypeCharacters(input->commitString());
         return true;
     }
     if (type == QEvent::Wheel && watched != Widget()) {
@@ -628,6 +649,8 @@ bool TDBLookupComboBox::FilterEvent(QObject* watched, QEvent* event) {
             return BoxMouse(static_cast<QMouseEvent*>(event));
         }
         if (type == QEvent::FocusOut) {
+            // The input method ends its composition with the focus.
+            Box()->SetComposition(QString());
             // Opening the popup takes the keyboard with this reason; any other loss closes it.
             if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
                 CloseUp(false);

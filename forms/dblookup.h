@@ -138,6 +138,9 @@ public:
 
     // --- typing ---
     const std::string& SearchText() const { return searchText_; }
+    // An input method's composition in progress, shown in the box in place of the text until it
+    // is committed or dropped; "" when none.
+    std::string Composition() const;
     // The clock that times the typing (milliseconds, any epoch); the default is the steady clock.
     using Clock = std::function<std::chrono::milliseconds()>;
     void SetClock(Clock clock);

@@ -4,17 +4,13 @@
 // stored, read back with SQLite itself.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "form.h"
-#include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
+#include "tests/desktop/ime_static_window.h"
 #include "tests/desktop/input_method.h"
 #include "tests/support/box_recorder.h"
-#include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,30 +18,13 @@ using db::TDataSetState;
 using forms::TGridIndicator;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "STUDENTS1.mdb";
-
 enum class Road { Keys, InputMethod };
 
-class StaticInputMethod : public testing::Test {
+class StaticInputMethod : public testing::Test, protected imetest::StaticWindow {
 protected:
-    void SetUp() override {
-        dir_ = std::make_unique<testsupport::ScopedTempDir>(gridtest::SampleDir(),
-                                                            std::vector<std::string>{kFile});
-        forms::Application().SetExeName("static");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
-    void TearDown() override {
-        forms::Application().DestroyForms();
-        dir_.reset();
-    }
+    void SetUp() override { Open(); }
+    void TearDown() override { Close(); }
 
-    forms::TDBGrid& Grid() { return *form_->DBGrid1; }
-    TDataSetState State() { return form_->ADODataSet1->State(); }
-    std::vector<std::string> Stored() {
-        return gridtest::Query(kFile, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 ORDER BY rowid");
-    }
     void Enter(Road road, const std::vector<std::string>& keys, const std::string& text) {
         if (road == Road::Keys) {
             gridtest::Type(Grid(), text);
@@ -53,9 +32,6 @@ protected:
             imetest::Enter(keys, text);
         }
     }
-
-    std::unique_ptr<testsupport::ScopedTempDir> dir_;
-    TForm1* form_ = nullptr;
 };
 
 // The input method must be on for the cells before any editor opens (else the first keys of a
