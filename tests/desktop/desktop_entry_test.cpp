@@ -1,10 +1,11 @@
 // The desktop file name each program's window reports, against the desktop entries the build
-// makes for the installation: for every program of desktop/programs.txt the application object
+// makes for the installation: for every program (folder of programs/) the application object
 // started as that program names "dbsuite-<program>", an entry of that name exists, and the
 // entry starts that program and matches its windows (StartupWMClass, the X11 class of a window).
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,17 +16,28 @@
 
 namespace {
 
-// The programs in the order of desktop/programs.txt (its first field of each line).
+// The programs as the build lists them, one name a line.
 std::vector<std::string> Programs() {
     std::ifstream in(DBSUITE_PROGRAMS_FILE);
     std::vector<std::string> names;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#') {
-            continue;
+        if (!line.empty()) {
+            names.push_back(line);
         }
-        names.push_back(line.substr(0, line.find('|')));
     }
+    return names;
+}
+
+// The folders under programs/ that hold a CMakeLists.txt, by name.
+std::vector<std::string> ProgramFolders() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(DBSUITE_PROGRAMS_DIR)) {
+        if (std::filesystem::exists(entry.path() / "CMakeLists.txt")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -56,7 +68,8 @@ std::string Value(const std::map<std::string, std::string>& keys, const std::str
 
 TEST(DesktopEntry, EachProgramNamesTheEntryThatStartsIt) {
     const std::vector<std::string> programs = Programs();
-    ASSERT_EQ(programs.size(), 18u) << "desktop/programs.txt lists the eighteen programs";
+    ASSERT_FALSE(programs.empty());
+    ASSERT_EQ(programs, ProgramFolders()) << "the build lists every folder of programs/";
     const std::string testName = forms::Application().ExeName();
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);

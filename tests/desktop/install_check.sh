@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# install_check.sh BUILD SOURCE
+# install_check.sh BUILD
 # Installs the build into a fresh prefix (`cmake --install BUILD --prefix ...`) and checks what a
-# desktop and its user find there: every program of SOURCE/desktop/programs.txt, the sample
+# desktop and its user find there: every program the build lists (BUILD/programs.txt), stripped of
+# its debugging information and symbols, the sample
 # databases, the launcher, a desktop entry that passes desktop-file-validate and starts the
 # program through the launcher, and an SVG icon in the hicolor theme. Then the launcher is run as
 # a user runs it, for real under a virtual X server: it copies the sample databases into the
@@ -10,13 +11,12 @@
 # its desktop entry names. Every process started here is ended by its own id.
 set -uo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD SOURCE" >&2
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD" >&2
   exit 2
 fi
 build=$(realpath "$1")
-source=$(realpath "$2")
-for tool in cmake desktop-file-validate sqlite3 Xvfb xdotool xprop python3; do
+for tool in cmake readelf desktop-file-validate sqlite3 Xvfb xdotool xprop python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
     exit 1
@@ -52,9 +52,9 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   exit 1
 fi
 
-mapfile -t programs < <(grep -v '^#' "$source/desktop/programs.txt" | grep -v '^$' | cut -d'|' -f1)
+mapfile -t programs < <(grep -v '^$' "$build/programs.txt")
 if [ ${#programs[@]} -eq 0 ]; then
-  echo "FAIL: no program in $source/desktop/programs.txt" >&2
+  echo "FAIL: no program in $build/programs.txt" >&2
   exit 1
 fi
 samples=(STUDENTS1.mdb DEPT.mdb LEAVE.mdb SALES.mdb MOVE.mdb)
@@ -77,6 +77,9 @@ for f in "${samples[@]}"; do
 done
 for p in "${programs[@]}"; do
   [ -x "$prefix/libexec/dbsuite/$p" ] || fail "$p: no program libexec/dbsuite/$p"
+  if readelf -S --wide "$prefix/libexec/dbsuite/$p" 2>/dev/null | grep -qE '\.(debug_info|symtab) '; then
+    fail "$p: installed unstripped"
+  fi
   entry=$apps/dbsuite-$p.desktop
   if [ ! -f "$entry" ]; then
     fail "$p: no desktop entry share/applications/dbsuite-$p.desktop"
