@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
@@ -20,8 +21,10 @@ class FreshWindows : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" ||
-        qEnvironmentVariableIsEmpty("QT_IM_MODULE")) {
+    if (GTEST_FLAG_GET(list_tests)) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" ||
+               qEnvironmentVariableIsEmpty("QT_IM_MODULE")) {
         fprintf(stderr, "run under ime_fcitx.sh: it starts the X server and fcitx5\n");
         return 2;
     }

@@ -42,6 +42,8 @@ protected:
     fcitxtest::Log log_;
 };
 
+using StaticFcitxDrop = StaticFcitx;
+
 TEST_P(StaticFcitx, TheNameStoredIsWhatTheInputMethodCommitted) {
     const Case& c = GetParam();
     std::vector<std::string> stored = Stored();
@@ -81,5 +83,33 @@ INSTANTIATE_TEST_SUITE_P(Cells, StaticFcitx, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// Esc while composing is the input method's: it drops the composition and commits nothing. The
+// next Esc is the grid's and brings the cell's text back, the one after ends the edit.
+TEST_F(StaticFcitxDrop, EscDropsTheCompositionThenTheEdit) {
+    const std::vector<std::string> before = Stored();
+    fcitxtest::Click(Grid().Widget(), Grid().CellRect(3, 0).center());
+    ASSERT_TRUE(fcitxtest::WaitFor([&] { return Grid().CurrentRow() == 3; }));
+    ASSERT_TRUE(fcitxtest::SwitchOn()) << "fcitx5 reports state " << fcitxtest::State();
+    fcitxtest::Type("li");
+    ASSERT_TRUE(fcitxtest::WaitFor([&] { return log_.Composition() == "li"; }))
+        << "composed: \"" << log_.Composition() << "\"";
+    ASSERT_TRUE(Grid().EditorActive());
+
+    fcitxtest::Keys({"Escape"});
+    ASSERT_TRUE(fcitxtest::WaitFor([&] { return log_.Composition().empty(); }));
+    EXPECT_EQ(log_.Committed(), "");
+    EXPECT_TRUE(Grid().EditorActive()) << "the first Esc is the input method's";
+    EXPECT_EQ(State(), db::TDataSetState::dsEdit);
+
+    fcitxtest::Keys({"Escape"});
+    ASSERT_TRUE(fcitxtest::WaitFor([&] { return Grid().EditorText() == "赵六"; }))
+        << Grid().EditorText();
+    fcitxtest::Keys({"Escape"});
+    ASSERT_TRUE(fcitxtest::WaitFor([&] { return State() == db::TDataSetState::dsBrowse; }));
+    EXPECT_EQ(Grid().CellText(3, 0), "赵六");
+    EXPECT_EQ(Stored(), before);
+    EXPECT_TRUE(testsupport::Boxes().Shown().empty());
+}
 
 }  // namespace
