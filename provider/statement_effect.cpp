@@ -1,7 +1,7 @@
 // DescribeStatement; see statement_effect.h. Two of SQLite's own answers decide: the authorizer's
-// reports while the statement compiles (what it attaches, which schema each change is made in),
-// and the compiled program (sqlite3_stmt_readonly; VACUUM's target operand, which only VACUUM
-// INTO sets). No word of the text is looked at here.
+// reports while the statement compiles (what it attaches, which schema each change or pragma is
+// made in), and the compiled program (sqlite3_stmt_readonly; the operands of VACUUM, which name
+// the database it rewrites and the file VACUUM INTO writes). No word of the text is looked at here.
 #include "provider/statement_effect.h"
 
 #include <cstring>
@@ -15,6 +15,8 @@ namespace {
 
 struct Reports {
     bool writesFile = false;
+    // A pragma given a value in an attached database: it writes there when it writes at all.
+    bool setsPragmaElsewhere = false;
 };
 
 bool OwnSchema(const char* schema) {
@@ -46,7 +48,7 @@ bool IsChange(int action) {
     }
 }
 
-int Authorize(void* context, int action, const char* first, const char*, const char* schema,
+int Authorize(void* context, int action, const char* first, const char* second, const char* schema,
               const char*) {
     auto& reports = *static_cast<Reports*>(context);
     if (action == SQLITE_ATTACH) {
@@ -56,15 +58,18 @@ int Authorize(void* context, int action, const char* first, const char*, const c
         reports.writesFile = reports.writesFile || !noFile;
     } else if (action == SQLITE_ALTER_TABLE) {
         reports.writesFile = reports.writesFile || !OwnSchema(first);
+    } else if (action == SQLITE_PRAGMA) {
+        reports.setsPragmaElsewhere =
+            reports.setsPragmaElsewhere || (second != nullptr && !OwnSchema(schema));
     } else if (IsChange(action)) {
         reports.writesFile = reports.writesFile || !OwnSchema(schema);
     }
     return SQLITE_OK;
 }
 
-// The program of a VACUUM names the file it writes in the operand that is 0 for a vacuum in
-// place.
-bool VacuumsIntoFile(sqlite3* db, sqlite3_stmt* stmt) {
+// A VACUUM's program names the database it rewrites in its first operand (0 the open one, 2 and
+// above an attached one) and the file it writes instead in its second (0 for a vacuum in place).
+bool VacuumsAnotherFile(sqlite3* db, sqlite3_stmt* stmt) {
     const std::string explain = std::string("EXPLAIN ") + sqlite3_sql(stmt);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, explain.c_str(), static_cast<int>(explain.size()), &raw, nullptr) !=
@@ -77,7 +82,8 @@ bool VacuumsIntoFile(sqlite3* db, sqlite3_stmt* stmt) {
     while (program && sqlite3_step(program.get()) == SQLITE_ROW) {
         const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program.get(), 1));
         if (opcode && std::strcmp(opcode, "Vacuum") == 0 &&
-            sqlite3_column_int(program.get(), 3) != 0) {
+            (sqlite3_column_int(program.get(), 2) >= 2 ||
+             sqlite3_column_int(program.get(), 3) != 0)) {
             return true;
         }
     }
@@ -102,8 +108,9 @@ StatementEffect DescribeStatement(sqlite3* db, std::string_view sql) {
     if (sqlite3_stmt_readonly(stmt.get()) != 0) {
         return StatementEffect::None;
     }
-    return VacuumsIntoFile(db, stmt.get()) ? StatementEffect::WritesFile
-                                           : StatementEffect::ChangesDatabase;
+    return reports.setsPragmaElsewhere || VacuumsAnotherFile(db, stmt.get())
+               ? StatementEffect::WritesFile
+               : StatementEffect::ChangesDatabase;
 }
 
 }  // namespace provider
