@@ -101,6 +101,10 @@ public:
     void SetCacheSize(int v) { cacheSize_ = v; }
     TParameters& Parameters() { return parameters_; }
     void Notification(base::TComponent* component, base::Operation operation) override;
+    // What opening it would do beyond reading: a statement that changes the database or writes a
+    // file. Connects first when needed; a connection or statement that fails counts as None, so
+    // that opening reports the fault as usual.
+    provider::StatementEffect OpenEffect();
 
 protected:
     // What to open, set by each subclass.

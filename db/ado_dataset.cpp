@@ -1,5 +1,6 @@
 // TCustomADODataSet and TADODataSet: a data set over a client-side static cursor.
 #include "base/component.h"
+#include "base/exceptions.h"
 #include "db/ado_components.h"
 
 namespace db {
@@ -68,6 +69,17 @@ std::shared_ptr<ado::Connection> TCustomADODataSet::OpenConnection() {
     connection->Open(connectionString_);
     ownConnection_ = connection;
     return connection;
+}
+
+provider::StatementEffect TCustomADODataSet::OpenEffect() {
+    if (Kind() == provider::SourceKind::Table) {
+        return provider::StatementEffect::None;
+    }
+    try {
+        return OpenConnection()->Session().Effect(Source());
+    } catch (const base::Exception&) {
+        return provider::StatementEffect::None;
+    }
 }
 
 std::vector<provider::Param> TCustomADODataSet::SourceParams() {

@@ -3,11 +3,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "ado/recordset.h"
 #include "base/events.h"
@@ -154,8 +158,10 @@ void TApplication::ShowMessage(const std::string& text) {
     ShowBox({Title(), text, BoxIcon::None, {"OK"}});
 }
 
-bool TApplication::MessageDlgConfirm(const std::string& text) {
-    return ShowBox({"Confirm", text, BoxIcon::Question, {"OK", "Cancel"}}).button == 0;
+bool TApplication::MessageDlgConfirm(const std::string& text, ConfirmDefault byDefault) {
+    const int defaultButton = byDefault == ConfirmDefault::Cancel ? 1 : 0;
+    return ShowBox({"Confirm", text, BoxIcon::Question, {"OK", "Cancel"}, defaultButton}).button ==
+           0;
 }
 
 void TApplication::Beep() {
@@ -184,6 +190,44 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Keeps from a question the keys that were not pressed for it: every key until it has been open
+// a moment (a key typed ahead arrives in that moment), a key's automatic repeat (a key held down
+// since before it opened), and the release of a key whose press it did not take (a button
+// answers Space on the release).
+class EarlyKeyFilter : public QObject {
+public:
+    explicit EarlyKeyFilter(QWidget& box) : box_(box) { opened_.start(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride) {
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &box_) {
+            return false;
+        }
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            // A release that climbs on to the box after its button has seen it is no answer.
+            return key->isAutoRepeat() || pressed_.erase(key->key()) == 0;
+        }
+        if (key->isAutoRepeat() || opened_.elapsed() < TApplication::kQuestionSettleMs) {
+            return true;
+        }
+        if (type == QEvent::KeyPress) {
+            pressed_.insert(key->key());
+        }
+        return false;
+    }
+
+private:
+    QWidget& box_;
+    QElapsedTimer opened_;
+    std::set<int> pressed_;
+};
+
 BoxResult ShowQtBox(const BoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(request.title));
@@ -199,9 +243,16 @@ BoxResult ShowQtBox(const BoxRequest& request) {
     if (buttons.empty()) {
         buttons.push_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     }
-    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    const size_t defaultButton =
+        std::min(static_cast<size_t>(std::max(request.defaultButton, 0)), buttons.size() - 1);
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultButton]));
     box.setEscapeButton(buttons.back());
+    EarlyKeyFilter early(box);
+    if (buttons.size() > 1) {
+        QCoreApplication::instance()->installEventFilter(&early);
+    }
     box.exec();
+    QCoreApplication::instance()->removeEventFilter(&early);
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i]) {
             return {static_cast<int>(i)};
@@ -251,8 +302,8 @@ void ShowMessage(const std::string& text) {
     Application().ShowMessage(text);
 }
 
-bool MessageDlgConfirm(const std::string& text) {
-    return Application().MessageDlgConfirm(text);
+bool MessageDlgConfirm(const std::string& text, ConfirmDefault byDefault) {
+    return Application().MessageDlgConfirm(text, byDefault);
 }
 
 }  // namespace forms

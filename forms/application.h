@@ -25,12 +25,18 @@ namespace forms {
 
 enum class BoxIcon { None, Error, Warning, Question, Information };
 
+// The button of a confirmation that Enter and Space press.
+enum class ConfirmDefault { Ok, Cancel };
+
 // A modal box as the user sees it.
 struct BoxRequest {
     std::string title;
     std::string text;
     BoxIcon icon = BoxIcon::None;
-    std::vector<std::string> buttons;  // in order, left to right; the first is the default
+    std::vector<std::string> buttons;  // in order, left to right
+    // The button that Enter and Space answer (it has the focus as the box opens). A question
+    // whose first answer loses data defaults to its safe one.
+    int defaultButton = 0;
 
     friend bool operator==(const BoxRequest&, const BoxRequest&) = default;
 };
@@ -97,15 +103,21 @@ public:
     // The message routine: `text`, "OK", titled Title(), no icon.
     void ShowMessage(const std::string& text);
     // The confirmation ("Delete record?"): titled "Confirm", "OK" and "Cancel", a question icon.
-    // True when the user pressed OK.
-    bool MessageDlgConfirm(const std::string& text);
+    // True when the user pressed OK. `byDefault` is the button that Enter and Space press: the
+    // data controls' "Delete record?" keeps OK, a program's question before a statement that
+    // changes the database asks for Cancel.
+    bool MessageDlgConfirm(const std::string& text, ConfirmDefault byDefault = ConfirmDefault::Ok);
     void Beep();
 
     // Every modal box goes through here: to the hook when one is installed, else to a real modal
-    // QMessageBox with exactly the request's buttons (Esc answers the last one).
+    // QMessageBox with exactly the request's buttons (Esc answers the last one). A box that asks
+    // (more than one button) takes no key until it has been open kQuestionSettleMs, and never a
+    // key's repeat or the release of a key pressed before: keys typed ahead or held down as it
+    // opens were meant for the window, not for its question.
     BoxResult ShowBox(const BoxRequest& request);
     // Installs `hook` for every later box; an empty hook restores the real boxes.
     void SetBoxHook(BoxHook hook);
+    static constexpr int kQuestionSettleMs = 250;
 
     // Runs `fn`, the application's guard around every call into user code that comes from the
     // message loop: a base::Exception or std::exception that escapes is shown in the error box
@@ -132,6 +144,6 @@ TApplication& Application();
 
 // The class library's message routine and confirmation, as free functions for handlers.
 void ShowMessage(const std::string& text);
-bool MessageDlgConfirm(const std::string& text);
+bool MessageDlgConfirm(const std::string& text, ConfirmDefault byDefault = ConfirmDefault::Ok);
 
 }  // namespace forms

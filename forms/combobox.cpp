@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <algorithm>
+#include <limits>
 
 #include "base/exceptions.h"
 #include "forms/application.h"
@@ -36,6 +37,8 @@ TComboBox::TComboBox(base::TComponent* owner) : TWinControl(owner, new QComboBox
     // Qt's inline completion and insertion on Enter would change the text behind the user's back.
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // No limit of its own (Qt's would cut a longer paste unseen): the text is what the user gave.
+    Line()->setMaxLength(std::numeric_limits<int>::max());
     combo->setMaxVisibleItems(dropDownCount_);
     model_ = std::make_unique<StringsModel>(items_);
     combo->setModel(model_.get());

@@ -14,15 +14,13 @@
 #include "db/fields.h"
 #include "forms/application.h"
 #include "forms/beep_observer.h"
+#include "forms/edit_limit.h"
 #include "forms/field_data_link.h"
 #include "forms/properties.h"
 
 namespace forms {
 
 namespace {
-
-// QLineEdit's own ceiling, which stands for "no limit".
-constexpr int kNoLimit = 32767;
 
 // Keys that change the text without typing a character.
 bool IsChangingKey(const QKeyEvent& key) {
@@ -58,7 +56,7 @@ QString TypedText(const QKeyEvent& key) {
 
 TDBEdit::TDBEdit(base::TComponent* owner)
     : TWinControl(owner, new QLineEdit), link_(std::make_unique<TFieldDataLink>()) {
-    Line()->setMaxLength(kNoLimit);
+    ApplyLimit(0);
     link_->OnDataChange = [this] { ShowField(); };
     link_->OnEditingChange = [this] { UpdateAccess(); };
     link_->OnActiveChange = [this] { UpdateAccess(); };
@@ -108,7 +106,15 @@ void TDBEdit::SetReadOnly(bool readOnly) {
 
 void TDBEdit::SetMaxLength(int maxLength) {
     maxLength_ = std::max(maxLength, 0);
-    Line()->setMaxLength(maxLength_ == 0 ? kNoLimit : std::min(maxLength_, kNoLimit));
+    ApplyLimit(static_cast<int>(Line()->text().size()));
+}
+
+void TDBEdit::ApplyLimit(int shown) {
+    // Setting the limit sets the text again, which loses the caret and the selection.
+    const int limit = EditLimit(link_->Field(), maxLength_, shown);
+    if (Line()->maxLength() != limit) {
+        Line()->setMaxLength(limit);
+    }
 }
 
 std::string TDBEdit::Text() const {
@@ -144,6 +150,9 @@ void TDBEdit::ShowField() {
         text = focused_ && link_->CanModify() ? field->Text() : field->DisplayText();
     }
     const QString shown = QString::fromStdString(text);
+    shown_ = shown;
+    // The limit first: a text longer than the limit would be cut as it is set.
+    ApplyLimit(static_cast<int>(shown.size()));
     // Setting the same text again would lose the caret and the selection, which the key about
     // to be typed (after the record went into editing) must still find.
     if (Line()->text() != shown) {
@@ -153,6 +162,11 @@ void TDBEdit::ShowField() {
 }
 
 void TDBEdit::WriteField() {
+    // A text taken back to what the box showed is no change: writing it would store the box's
+    // reading of the value rather than the value (bytes that are no UTF-8 come back as U+FFFD).
+    if (Line()->text() == shown_) {
+        return;
+    }
     link_->Field()->SetText(Text());
 }
 

@@ -12,8 +12,8 @@
 //     editing; an empty table gets a new record; when the record cannot be edited the change
 //     is dropped;
 //   - the text is written (TField::SetText: conversion, then OnValidate) only if it was changed
-//     since the box last showed the field, when the focus leaves the box and when the data set
-//     saves or leaves the record;
+//     since the box last showed the field and does not end as it was shown, when the focus leaves
+//     the box and when the data set saves or leaves the record;
 //   - a write that fails as the focus leaves keeps the typed text, selects all of it, keeps the
 //     focus in the box and shows the error in the error box; the text stays marked as changed,
 //     so the next attempt (leaving again, Post, a move) writes and checks it again;
@@ -24,6 +24,7 @@
 // Unlike TEdit it has no OnChange: the program's code meets the edit at the field.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,8 @@ public:
     // With ReadOnly on the box shows the field and takes no changes.
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
-    // The most characters the user may enter; 0 (the default) is no limit.
+    // The most characters the user may enter; 0 (the default) is no limit. A text field's Size
+    // limits the box too (a paste is cut there); a longer value already stored is shown whole.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int maxLength);
     // Names an input method of the original platform; kept, with no effect on this desktop.
@@ -88,6 +90,8 @@ private:
     // The link's callbacks.
     void ShowField();
     void WriteField();
+    // Sets the edit field's limit (edit_limit.h) for a shown text of `shown` characters.
+    void ApplyLimit(int shown);
     void UpdateAccess();
     void TakeFocusRequest();
     // Input, in the order Qt delivers it.
@@ -100,6 +104,8 @@ private:
     std::unique_ptr<TFieldDataLink> link_;
     int maxLength_ = 0;
     std::string imeName_;
+    // The text the box last showed from the field; a text that ends as this is not written.
+    QString shown_;
     // Between the focus coming in and leaving successfully: the box shows the editable text.
     bool focused_ = false;
     // While the record is put into editing for a change already made: the box keeps the change.

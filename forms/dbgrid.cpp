@@ -462,7 +462,7 @@ void TDBGrid::LinkRecordChanged(db::TField* field) {
     if (!ownEdit_ && (!field || field == ColumnField(col_))) {
         cellModified_ = false;
         if (editorShown_ && ColumnField(col_)) {
-            editor_->setText(QString::fromStdString(ColumnField(col_)->Text()));
+            LoadEditor();
         }
     }
     RefreshRows();
@@ -484,6 +484,13 @@ void TDBGrid::LinkUpdateData() {
     }
     db::TField* field = ColumnField(col_);
     if (!field) {
+        return;
+    }
+    // A text taken back to where it began is no change: writing it would store the editor's
+    // reading of the value rather than the value (bytes that are no UTF-8 would come back as
+    // U+FFFD).
+    if (editor_->text() == editorOrigin_) {
+        cellModified_ = false;
         return;
     }
     // A conversion error leaves the text typed and the cell marked as changed.

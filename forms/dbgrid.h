@@ -27,7 +27,9 @@
 // unchanged. A new record still unchanged is also dropped when the focus goes to another control
 // of the window (dgCancelOnExit; a box or another program taking the focus is no exit). Text
 // typed into a cell and not yet written into its field stays with the cell when the grid loses
-// the focus, and is written when the record is saved. An error (a conversion, a refused post or
+// the focus, and is written when the record is saved; a text that ends as it began (typed and taken
+// back) is not written. The editor of a text field takes no more characters than the field's
+// Size (a paste is cut there). An error (a conversion, a refused post or
 // delete) is shown in the error box; the typed text stays in the cell and the record in its state.
 // Memo fields are shown as
 // "(MEMO)" and not edited in place. Dragging a title moves its column, dragging a title's border
@@ -38,6 +40,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <memory>
 #include <set>
 #include <string>
@@ -250,6 +253,7 @@ private:
     // `takeFocus` false keeps the focus on the cells: an input method's composition in progress
     // belongs to the focus object and is committed or lost when the focus moves.
     void ShowEditor(bool takeFocus = true);
+    void LoadEditor();
     void HideEditor();
     void WriteCell();
     void CellTextEdited();
@@ -273,6 +277,7 @@ private:
     int col_ = 0;                // the current column, in field order
     bool editorShown_ = false;   // the editor stands over the current cell
     bool cellModified_ = false;  // the editor's text is typed and not yet in the field
+    QString editorOrigin_;       // the field's text as the editor was last filled with it
     bool ownEdit_ = false;       // the grid itself is putting the data set into edit state
 };
 

@@ -21,6 +21,7 @@
 #include "forms/application.h"
 #include "forms/dbgrid.h"
 #include "forms/dbgrid_view.h"
+#include "forms/edit_limit.h"
 
 namespace forms {
 
@@ -369,8 +370,7 @@ bool TDBGrid::HandleEditorKey(QKeyEvent* key) {
 void TDBGrid::CellTextEdited() {
     // An input method changes the text without a key press: the record enters edit state now.
     if (!link_->Editing() && !(CanEditCell() && EnsureEditing())) {
-        db::TField* field = ColumnField(col_);
-        editor_->setText(field ? QString::fromStdString(field->Text()) : QString());
+        LoadEditor();
         return;
     }
     cellModified_ = true;
@@ -598,7 +598,7 @@ void TDBGrid::ShowEditor(bool takeFocus) {
         return;
     }
     if (!cellModified_) {
-        editor_->setText(QString::fromStdString(field->Text()));
+        LoadEditor();
     }
     editorShown_ = true;
     PlaceEditor();
@@ -606,6 +606,14 @@ void TDBGrid::ShowEditor(bool takeFocus) {
     if (takeFocus) {
         editor_->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void TDBGrid::LoadEditor() {
+    const db::TField* field = ColumnField(col_);
+    editorOrigin_ = field ? QString::fromStdString(field->Text()) : QString();
+    // The limit first: a text longer than the limit would be cut as it is set.
+    editor_->setMaxLength(EditLimit(field, 0, static_cast<int>(editorOrigin_.size())));
+    editor_->setText(editorOrigin_);
 }
 
 void TDBGrid::HideEditor() {
@@ -664,8 +672,7 @@ void TDBGrid::ToggleEditor() {
 void TDBGrid::EscapeCell() {
     if (cellModified_) {
         cellModified_ = false;
-        db::TField* field = ColumnField(col_);
-        editor_->setText(field ? QString::fromStdString(field->Text()) : QString());
+        LoadEditor();
         if (editorShown_) {
             HideEditor();
         }

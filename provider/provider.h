@@ -60,6 +60,10 @@ struct Param {
     int size = 0;
 };
 
+// What running a statement would do beyond reading: change the open database, or write a file
+// (another database, a copy of this one).
+enum class StatementEffect { None, ChangesDatabase, WritesFile };
+
 // What a source is.
 enum class SourceKind {
     Table,      // a table (or stored query) by name
@@ -153,6 +157,9 @@ public:
     // not compile counts as not changing anything: opening it reports its fault. Sessions that
     // cannot tell (test doubles) keep this default, false.
     virtual bool ChangesData(const std::string& sql);
+    // What running `sql` would do (see StatementEffect); a text that does not compile is None.
+    // Sessions that cannot tell keep this default, which follows ChangesData.
+    virtual StatementEffect Effect(const std::string& sql);
 };
 
 // The results that are still being read, across every session of the process (used on the thread

@@ -23,6 +23,10 @@ bool Session::ChangesData(const std::string&) {
     return false;
 }
 
+StatementEffect Session::Effect(const std::string& sql) {
+    return ChangesData(sql) ? StatementEffect::ChangesDatabase : StatementEffect::None;
+}
+
 std::unique_ptr<Session> OpenSession(const std::string& connectionString) {
     if (Factory()) {
         return Factory()(connectionString);

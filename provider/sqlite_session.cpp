@@ -39,6 +39,7 @@
 #include "provider/sql_scan.h"
 #include "provider/sql_text.h"
 #include "provider/sqlite_handle.h"
+#include "provider/statement_effect.h"
 #include "provider/table_info.h"
 
 namespace provider {
@@ -138,16 +139,11 @@ public:
     }
 
     bool ChangesData(const std::string& sql) override {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw,
-                               nullptr) != SQLITE_OK ||
-            raw == nullptr) {
-            sqlite3_finalize(raw);
-            return false;
-        }
-        const bool changes = sqlite3_stmt_readonly(raw) == 0;
-        sqlite3_finalize(raw);
-        return changes;
+        return Effect(sql) != StatementEffect::None;
+    }
+
+    StatementEffect Effect(const std::string& sql) override {
+        return DescribeStatement(db_.get(), sql);
     }
 
     void UpdateRow(const Rowset& rowset, const RowImage& row) override {

@@ -23,11 +23,14 @@ public:
 
     // Makes the combo box's text, exactly as it stands, the query's one line and runs it. A text
     // the provider rejects leaves the query closed with that text as its statement. A statement
-    // that would change the database asks for confirmation first ("Cancel" leaves it unrun).
+    // that would change the database or write a file asks for confirmation first (Cancel, the
+    // default answer, leaves it unrun).
     void ComboBox1Change(base::TComponent* sender);
 
-    // The question before a statement that changes the database; the statement follows it.
+    // The questions before a statement that changes the database, and before one that writes a
+    // file beside it (another database, a copy); the statement follows each.
     static const std::string kConfirmChange;
+    static const std::string kConfirmFile;
 
     std::any FindHandler(const std::string& name) const override;
 };

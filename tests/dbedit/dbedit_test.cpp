@@ -125,6 +125,70 @@ TEST_F(DBEdit, MaxLengthLimitsWhatCanBeTyped) {
     EXPECT_EQ(name->Text(), "甲乙丙");
 }
 
+// A text field takes no more characters than its size (姓名 is TEXT(10)), typed or pasted, and
+// what is stored is what the box shows; a smaller MaxLength of the box's own stays the limit. A
+// longer value written by another program is shown whole and left so.
+TEST_F(DBEdit, ATextFieldsSizeLimitsWhatCanBeTypedOrPasted) {
+    const std::string twelve = "一二三四五六七八九十甲乙";
+    const std::string ten = "一二三四五六七八九十";
+    const std::string fifteen = "abcdefghijklmno";
+    controltest::Exec("UPDATE 学生 SET 姓名 = '" + fifteen + "' WHERE 分数 = 60");
+    Show(kNameBox + "," + kScoreBox);
+    forms::TDBEdit* name = Box("NameBox");
+    name->SetFocus();
+    name->SelectAll();
+    testsupport::TypeText(name->Widget(), twelve);
+    EXPECT_EQ(name->Text(), ten);
+    testsupport::PressKey(name->Widget(), Qt::Key_Tab);
+    table().Next();
+
+    QApplication::clipboard()->setText(QString::fromStdString(std::string(200, 'x')));
+    name->SetFocus();
+    name->SelectAll();
+    testsupport::PressKey(name->Widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->Text(), std::string(10, 'x'));
+    testsupport::PressKey(name->Widget(), Qt::Key_Tab);
+    table().Next();
+
+    name->SetFocus();
+    EXPECT_EQ(name->Text(), fifteen);
+    testsupport::PressKey(name->Widget(), Qt::Key_End);
+    testsupport::TypeText(name->Widget(), "p");
+    EXPECT_EQ(name->Text(), fifteen);
+    testsupport::PressKey(name->Widget(), Qt::Key_Tab);
+    table().First();
+    EXPECT_EQ(Rows("SELECT 姓名 FROM 学生 ORDER BY rowid"),
+              (std::vector<std::string>{ten, std::string(10, 'x'), fifteen}));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Bytes that are no UTF-8 (written by another program) show as U+FFFD; a text typed and taken
+// back leaves them as they were, while a real change is written.
+TEST_F(DBEdit, ATextThatEndsAsItBeganIsNotWritten) {
+    controltest::Exec("UPDATE 学生 SET 姓名 = CAST(X'E5BCA0FF41' AS TEXT) WHERE 分数 = 80");
+    Show(kNameBox + "," + kScoreBox);
+    forms::TDBEdit* name = Box("NameBox");
+    name->SetFocus();
+    testsupport::PressKey(name->Widget(), Qt::Key_End);
+    testsupport::TypeText(name->Widget(), "x");
+    testsupport::PressKey(name->Widget(), Qt::Key_Backspace);
+    EXPECT_TRUE(name->Modified());
+    testsupport::PressKey(name->Widget(), Qt::Key_Tab);
+    table().Next();
+    EXPECT_EQ(Rows("SELECT hex(姓名) FROM 学生 WHERE 分数 = 80"),
+              (std::vector<std::string>{"E5BCA0FF41"}));
+
+    table().First();
+    name->SetFocus();
+    testsupport::PressKey(name->Widget(), Qt::Key_End);
+    testsupport::TypeText(name->Widget(), "x");
+    testsupport::PressKey(name->Widget(), Qt::Key_Tab);
+    table().Next();
+    EXPECT_EQ(Rows("SELECT 姓名 FROM 学生 WHERE 分数 = 80"),
+              (std::vector<std::string>{"张\uFFFDAx"}));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 // With ReadOnly on, the box shows the field and nothing changes it; a character the field
 // refuses still beeps.
 TEST_F(DBEdit, AReadOnlyBoxTakesNoChanges) {

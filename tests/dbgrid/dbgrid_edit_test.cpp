@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QString>
 #include <string>
 #include <vector>
 
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/dbgrid/grid_fixture.h"
 #include "tests/support/box_recorder.h"
+#include "tests/support/real_box.h"
 
 namespace gridtest {
 namespace {
@@ -280,6 +283,85 @@ TEST_F(GridEditTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
     EXPECT_THAT(StoredScores(), ElementsAre("张三|80|90|70", "王五|60|82|93"));
     EXPECT_THAT(Rows(Grid()), ElementsAre("张三|80|90|70", "王五|60|82|93"));
     EXPECT_EQ(CurrentRowText(Grid()), "王五|60|82|93");
+}
+
+// The real question, from the keyboard: an Enter typed ahead as the box opens answers nothing
+// and Esc keeps the record; an Enter pressed once the box has settled takes OK, the default of
+// the data controls' question, and deletes it.
+TEST_F(GridEditTest, TheRealDeleteQuestionFromTheKeyboard) {
+    constexpr int kSettled = forms::TApplication::kQuestionSettleMs + 100;
+    OpenThree();
+    Press(Grid(), Qt::Key_Down);
+    {
+        testsupport::RealBoxKeys keys({{0, Qt::Key_Return}, {kSettled, Qt::Key_Escape}});
+        Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(keys.Boxes().size(), 1u);
+        EXPECT_EQ(keys.Boxes()[0].text, "Delete record?");
+        EXPECT_EQ(keys.OpenAtKey(), (std::vector<bool>{true, true}));
+    }
+    EXPECT_EQ(StoredScores().size(), 3u);
+    {
+        testsupport::RealBoxKeys keys({{kSettled, Qt::Key_Return}});
+        Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_FALSE(keys.ClosedForTheTest());
+    }
+    EXPECT_THAT(StoredScores(), ElementsAre("张三|80|90|70", "王五|60|82|93"));
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// 姓名 is TEXT(10): the cell's editor takes ten characters, typed or pasted, and that is what is
+// stored. A longer value written by another program is shown whole and, untouched, kept.
+TEST_F(GridEditTest, TheEditorStopsAtATextFieldsSize) {
+    const std::string fifteen = "abcdefghijklmno";
+    MakeScores({"('张三', 80, 90, 70)", "('李四', 61, 75, 88)", "('" + fifteen + "', 60, 82, 93)"});
+    Open();
+    Type(Grid(), "一二三四五六七八九十甲乙");
+    EXPECT_EQ(Grid().EditorText(), "一二三四五六七八九十");
+    Press(Grid(), Qt::Key_Down);
+
+    QApplication::clipboard()->setText(QString(200, QChar('x')));
+    Press(Grid(), Qt::Key_F2);
+    Press(Grid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid().EditorText(), std::string(10, 'x'));
+    Press(Grid(), Qt::Key_Down);
+
+    Press(Grid(), Qt::Key_F2);
+    EXPECT_EQ(Grid().EditorText(), fifteen);
+    Press(Grid(), Qt::Key_End);
+    Type(Grid(), "p");
+    EXPECT_EQ(Grid().EditorText(), fifteen);
+    Press(Grid(), Qt::Key_Return);
+    Press(Grid(), Qt::Key_Up);
+    EXPECT_THAT(StoredScores(), ElementsAre("一二三四五六七八九十|80|90|70", "xxxxxxxxxx|61|75|88",
+                                            fifteen + "|60|82|93"));
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// Bytes that are no UTF-8 (written by another program) show as U+FFFD: a cell whose text is typed
+// and taken back is not written, so the bytes stay; a real change is written.
+TEST_F(GridEditTest, ACellWhoseTextEndsAsItBeganIsNotWritten) {
+    OpenThree();
+    Exec(kFile, "UPDATE 成绩单 SET 姓名 = CAST(X'E5BCA0FF41' AS TEXT) WHERE 语文 = 80");
+    Table().Close();
+    Table().Open();
+    Press(Grid(), Qt::Key_F2);
+    Press(Grid(), Qt::Key_End);
+    Type(Grid(), "x");
+    Press(Grid(), Qt::Key_Backspace);
+    Press(Grid(), Qt::Key_Return);
+    Press(Grid(), Qt::Key_Down);
+    EXPECT_THAT(Query(kFile, "SELECT hex(姓名) FROM 成绩单 WHERE 语文 = 80"),
+                ElementsAre("E5BCA0FF41"));
+    EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
+
+    Press(Grid(), Qt::Key_Up);
+    Press(Grid(), Qt::Key_F2);
+    Press(Grid(), Qt::Key_End);
+    Type(Grid(), "x");
+    Press(Grid(), Qt::Key_Return);
+    Press(Grid(), Qt::Key_Down);
+    EXPECT_THAT(Query(kFile, "SELECT 姓名 FROM 成绩单 WHERE 语文 = 80"), ElementsAre("张\uFFFDAx"));
+    EXPECT_TRUE(Boxes().Shown().empty());
 }
 
 TEST_F(GridEditTest, AnEmptyTableAsksNothingOnCtrlDeleteAndTypingStartsANewRecord) {

@@ -293,7 +293,11 @@ TEST_F(Entryguard, UnchangedBoxesAreNotChecked) {
     w.Press(TNavigateBtn::nbPost);
     ExpectErrors({});
     EXPECT_EQ(StoredScores("张三"), "150|95|70");
+    // Typed again as it stands, the score is still unchanged; another one is checked.
     w.Retype(0, "150");
+    w.Tab();
+    ExpectErrors({});
+    w.Retype(0, "151");
     w.Tab();
     ExpectErrors({"语文分数超过范围"});
 }

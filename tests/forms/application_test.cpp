@@ -12,6 +12,7 @@
 #include "forms/message_text.h"
 #include "test_form.h"
 #include "tests/support/box_recorder.h"
+#include "tests/support/real_box.h"
 
 namespace {
 
@@ -115,8 +116,90 @@ TEST(Confirmation, AsksWithOkAndCancelAndTellsWhichWasPressed) {
     EXPECT_FALSE(forms::MessageDlgConfirm("Delete record?"));
     Boxes().Answer("OK");
     EXPECT_TRUE(forms::MessageDlgConfirm("Delete record?"));
-    BoxRequest expected{"Confirm", "Delete record?", BoxIcon::Question, {"OK", "Cancel"}};
+    BoxRequest expected{"Confirm", "Delete record?", BoxIcon::Question, {"OK", "Cancel"}, 0};
     EXPECT_EQ(Boxes().Shown(), (std::vector<BoxRequest>{expected, expected}));
+}
+
+// The real box before a statement, answered from the keyboard: what it confirms loses data, so
+// every key but a deliberate move to OK answers Cancel, and a key that was not pressed for the box
+// (typed ahead as it opened, the repeat of a key held down) answers nothing.
+TEST(Confirmation, TheRealBoxAnswersCancelToEveryKeyButADeliberateOk) {
+    using Key = testsupport::RealBoxKeys::Key;
+    const std::string kStatement = "这条语句会修改数据库。delete from 成绩单";
+    constexpr int kSettled = forms::TApplication::kQuestionSettleMs + 100;
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        bool confirmed;
+        std::vector<bool> openAtKey;
+    };
+    const Case cases[] = {
+        {"Enter", {{kSettled, Qt::Key_Return}}, false, {true}},
+        {"Space", {{kSettled, Qt::Key_Space}}, false, {true}},
+        {"Esc", {{kSettled, Qt::Key_Escape}}, false, {true}},
+        {"Tab to OK, then Enter",
+         {{kSettled, Qt::Key_Tab}, {kSettled + 20, Qt::Key_Return}},
+         true,
+         {true, true}},
+        {"Tab to OK, then Space",
+         {{kSettled, Qt::Key_Tab}, {kSettled + 20, Qt::Key_Space}},
+         true,
+         {true, true}},
+        {"Enter and Space typed ahead as it opens, then Esc",
+         {{0, Qt::Key_Return}, {0, Qt::Key_Space}, {kSettled, Qt::Key_Escape}},
+         false,
+         {true, true, true}},
+        {"Tab typed ahead, then Enter",
+         {{0, Qt::Key_Tab}, {kSettled, Qt::Key_Return}},
+         false,
+         {true, true}},
+        {"the repeat of an Enter held down, then Esc",
+         {{kSettled, Qt::Key_Return, true}, {kSettled + 20, Qt::Key_Escape}},
+         false,
+         {true, true}},
+    };
+    for (const Case& c : cases) {
+        testsupport::RealBoxKeys keys(c.keys);
+        EXPECT_EQ(forms::MessageDlgConfirm(kStatement, forms::ConfirmDefault::Cancel), c.confirmed)
+            << c.what;
+        ASSERT_EQ(keys.Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(keys.Boxes()[0].title, "Confirm") << c.what;
+        EXPECT_EQ(keys.Boxes()[0].text, kStatement) << c.what;
+        EXPECT_EQ(keys.Boxes()[0].buttons, (std::vector<std::string>{"OK", "Cancel"})) << c.what;
+        EXPECT_EQ(keys.Boxes()[0].focused, "Cancel") << c.what;
+        EXPECT_EQ(keys.OpenAtKey(), c.openAtKey) << c.what;
+        EXPECT_FALSE(keys.ClosedForTheTest()) << c.what;
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+// The data controls' "Delete record?" keeps OK as its default: Enter, once the box has settled,
+// confirms; Esc and an Enter typed ahead as it opens do not.
+TEST(Confirmation, DeleteRecordTakesOkByDefault) {
+    constexpr int kSettled = forms::TApplication::kQuestionSettleMs + 100;
+    {
+        testsupport::RealBoxKeys keys({{kSettled, Qt::Key_Return}});
+        EXPECT_TRUE(forms::MessageDlgConfirm("Delete record?"));
+        ASSERT_EQ(keys.Boxes().size(), 1u);
+        EXPECT_EQ(keys.Boxes()[0].focused, "OK");
+        EXPECT_FALSE(keys.ClosedForTheTest());
+    }
+    {
+        testsupport::RealBoxKeys keys({{0, Qt::Key_Return}, {kSettled, Qt::Key_Escape}});
+        EXPECT_FALSE(forms::MessageDlgConfirm("Delete record?"));
+        EXPECT_EQ(keys.OpenAtKey(), (std::vector<bool>{true, true}));
+        EXPECT_FALSE(keys.ClosedForTheTest());
+    }
+}
+
+// A box that only tells something takes its key at once.
+TEST(ErrorBox, TheRealBoxClosesOnEnterAtOnce) {
+    testsupport::RealBoxKeys keys({{0, Qt::Key_Return}});
+    Application().ShowException(base::EDatabaseError("ADOTable1: gone"));
+    ASSERT_EQ(keys.Boxes().size(), 1u);
+    EXPECT_EQ(keys.Boxes()[0].text, "ADOTable1: gone.");
+    EXPECT_EQ(keys.OpenAtKey(), std::vector<bool>{true});
+    EXPECT_FALSE(keys.ClosedForTheTest());
 }
 
 TEST(SafeCall, ShowsWhatEscapesAndGoesOn) {

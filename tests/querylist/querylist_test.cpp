@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/querylist/window_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/real_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,9 +52,9 @@ std::string AsSent(const std::string& text) {
     return text + "\r\n";
 }
 
-forms::BoxRequest ConfirmBox(const std::string& statement) {
-    return {
-        "Confirm", TForm1::kConfirmChange + statement, forms::BoxIcon::Question, {"OK", "Cancel"}};
+forms::BoxRequest ConfirmBox(const std::string& statement,
+                             const std::string& question = TForm1::kConfirmChange) {
+    return {"Confirm", question + statement, forms::BoxIcon::Question, {"OK", "Cancel"}, 1};
 }
 
 class QuerylistTest : public testing::Test {
@@ -261,6 +263,107 @@ TEST_F(QuerylistTest, ATypedActionStatementRunsOnlyWhenConfirmed) {
     EXPECT_GT(confirms, 0u);
     EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
     ExpectBlank("after cancelling");
+}
+
+// Editing a delete key by key, every box answered with Enter as it comes (and once more as it
+// opens, typed ahead): the real question defaults to Cancel, so no statement the user did not
+// confirm runs, also the one a Backspace leaves ("... where 语文 ", true for every record).
+TEST_F(QuerylistTest, EnterAtTheRealQuestionDoesNotRunTheStatement) {
+    constexpr int kSettled = forms::TApplication::kQuestionSettleMs + 100;
+    const std::string statement = "delete from 成绩单 where 语文 < 0";
+    OpenWindow();
+    programtest::SentSources sent;
+    std::vector<std::string> asked;
+    auto step = [&](const std::function<void()>& action, const std::string& text) {
+        testsupport::RealBoxKeys keys({{0, Qt::Key_Return}, {kSettled, Qt::Key_Return}});
+        action();
+        ASSERT_EQ(Combo().Text(), text);
+        ASSERT_EQ(keys.Boxes().size(), 1u) << text;
+        EXPECT_FALSE(keys.ClosedForTheTest()) << text;
+        if (keys.Boxes()[0].title == "Confirm") {
+            asked.push_back(text);
+            EXPECT_EQ(keys.Boxes()[0].text, TForm1::kConfirmChange + text);
+            EXPECT_EQ(keys.Boxes()[0].focused, "Cancel") << text;
+            EXPECT_EQ(keys.OpenAtKey(), (std::vector<bool>{true, true})) << text;
+        }
+    };
+    step([&] { programtest::PasteInto(Combo(), statement); }, statement);
+    std::string text = statement;
+    for (int i = 0; i < 3; ++i) {
+        text.pop_back();
+        step([&] { programtest::PressInField(Combo(), Qt::Key_Backspace); }, text);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{statement, "delete from 成绩单 where 语文 "}));
+    // Only the two texts SQLite refuses reached the provider.
+    EXPECT_EQ(sent.Statements(),
+              (std::vector<std::string>{AsSent("delete from 成绩单 where 语文 < "),
+                                        AsSent("delete from 成绩单 where 语文 <")}));
+    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+    ExpectBlank("after the questions");
+}
+
+// The question says what a statement would do, as SQLite compiles it: change the database, or
+// write a file beside it; a query, and an ATTACH of a database in memory, ask nothing. Cancel
+// leaves every file as it was.
+TEST_F(QuerylistTest, TheQuestionSaysWhetherAStatementChangesTheDatabaseOrWritesAFile) {
+    const std::string outside = (std::filesystem::current_path() / "copy.mdb").string();
+    struct Case {
+        std::string statement;
+        const std::string* question;  // null: no question
+    };
+    const Case cases[] = {
+        {"select * from 成绩单", nullptr},
+        {"update 成绩单 set 语文 = 1", &TForm1::kConfirmChange},
+        {"vacuum", &TForm1::kConfirmChange},
+        {"create table 新表 (a)", &TForm1::kConfirmChange},
+        {"vacuum into '" + outside + "'", &TForm1::kConfirmFile},
+        {"VACUUM /* a copy */ main INTO 'copy.mdb'", &TForm1::kConfirmFile},
+        {"attach 'other.mdb' as other", &TForm1::kConfirmFile},
+        {"attach ':memory:' as scratch", nullptr},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        Boxes().Clear();
+        Boxes().AnswerEvery("Confirm", "Cancel");
+        programtest::PasteInto(Combo(), c.statement);
+        if (c.question) {
+            EXPECT_EQ(Boxes().Shown(),
+                      std::vector<forms::BoxRequest>{ConfirmBox(c.statement, *c.question)})
+                << c.statement;
+        } else {
+            EXPECT_TRUE(Boxes().Shown().empty() || Boxes().Shown()[0].title != "Confirm")
+                << c.statement;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("copy.mdb"));
+    EXPECT_FALSE(std::filesystem::exists("other.mdb"));
+    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*), sum(语文) from 成绩单"),
+              (Rows{{"5", "354"}}));
+    EXPECT_EQ(programtest::QueryRows(kStudents,
+                                     "select count(*) from sqlite_master where name = "
+                                     "'新表'"),
+              (Rows{{"0"}}));
+
+    // Confirmed, the copy is written, a whole database SQLite reads.
+    Boxes().Clear();
+    programtest::PasteInto(Combo(), "vacuum into 'copy.mdb'");
+    ASSERT_EQ(Boxes().Shown().size(), 2u);
+    EXPECT_EQ(Boxes().Shown()[0], ConfirmBox("vacuum into 'copy.mdb'", TForm1::kConfirmFile));
+    EXPECT_EQ(programtest::QueryRows("copy.mdb", "select count(*) from 成绩单"), (Rows{{"5"}}));
+}
+
+// A paste longer than any edit field's usual limit is taken whole: the statement that runs is
+// the one the user gave.
+TEST_F(QuerylistTest, ALongPasteRunsWhole) {
+    const std::string longName(40000, 'x');
+    const std::string statement = "select * from 成绩单 where 姓名 <> '" + longName + "'";
+    OpenWindow();
+    programtest::SentSources sent;
+    programtest::PasteInto(Combo(), statement);
+    EXPECT_EQ(Combo().Text(), statement);
+    EXPECT_EQ(sent.Statements(), std::vector<std::string>{AsSent(statement)});
+    EXPECT_TRUE(Boxes().Shown().empty());
+    ExpectScores(kScores, "after the long paste");
 }
 
 TEST_F(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsIt) {

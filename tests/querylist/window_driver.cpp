@@ -59,6 +59,8 @@ public:
     void DeleteRow(const provider::Rowset& rowset, const provider::RowImage& row) override {
         real_->DeleteRow(rowset, row);
     }
+    bool ChangesData(const std::string& sql) override { return real_->ChangesData(sql); }
+    provider::StatementEffect Effect(const std::string& sql) override { return real_->Effect(sql); }
 
 private:
     std::unique_ptr<provider::Session> real_;
