@@ -2,12 +2,12 @@
 #include "base/variant.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "base/codepage.h"
 #include "base/component.h"
 #include "base/convert.h"
 #include "base/exceptions.h"
+#include "base/value_kinds.h"
 
 namespace base {
 
@@ -17,55 +17,10 @@ namespace {
     throw EVariantError(msg::kInvalidVariantConversion);
 }
 
-std::string CurrencyToStr(Currency c) {
-    std::int64_t v = c.scaled;
-    bool negative = v < 0;
-    std::uint64_t u =
-        negative ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
-    std::string whole = std::to_string(u / 10000);
-    std::string frac = std::to_string(10000 + u % 10000).substr(1);
-    while (!frac.empty() && frac.back() == '0') {
-        frac.pop_back();
-    }
-    std::string out = negative ? "-" + whole : whole;
-    if (!frac.empty()) {
-        out += DecimalSeparator();
-        out += frac;
-    }
-    return out;
-}
-
-// Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-void CivilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t yy = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int>(yy + (m <= 2));
-}
-
+// A date outside the calendar's range has no text; it reads as its serial number.
 std::string DateToStr(DateTime dt) {
-    // 1899-12-30 is 25569 days before 1970-01-01.
-    double whole = std::floor(dt.days);
-    double frac = dt.days - whole;
-    int y;
-    unsigned m, d;
-    CivilFromDays(static_cast<std::int64_t>(whole) - 25569, y, m, d);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", y, m, d);
-    std::string out = buf;
-    long secs = std::lround(frac * 86400.0);
-    if (secs > 0) {
-        std::snprintf(buf, sizeof buf, " %02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60,
-                      secs % 60);
-        out += buf;
-    }
-    return out;
+    auto text = DateTimeToText(dt.days, DateTimeStyle::Shown);
+    return text ? *text : FloatToStr(dt.days);
 }
 
 std::int32_t RoundToInt(double v) {
@@ -121,7 +76,7 @@ std::string Variant::AsString() const {
         case VarType::Double:
             return FloatToStr(Double());
         case VarType::Currency:
-            return CurrencyToStr(CurrencyValue());
+            return CurrencyToText(CurrencyValue());
         case VarType::Date:
             return DateToStr(Date());
         case VarType::Boolean:

@@ -1,14 +1,32 @@
 // Field values, conversions and validation.
 #include "db/fields.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "base/convert.h"
 #include "base/format.h"
+#include "base/value_kinds.h"
 #include "db/dataset.h"
 
 namespace db {
+
+namespace {
+
+// What a text that does not convert to the field's kind raises: the text, then the display label.
+constexpr const char* kNotValidIntegerFor = "'%s' is not a valid integer value for field '%s'";
+constexpr const char* kNotValidFloatFor = "'%s' is not a valid floating point value for field '%s'";
+constexpr const char* kNotValidCurrencyFor = "'%s' is not a valid currency value for field '%s'";
+constexpr const char* kNotValidDateTimeFor =
+    "'%s' is not a valid date and time value for field '%s'";
+constexpr const char* kNotValidBooleanFor = "'%s' is not a valid boolean value for field '%s'";
+
+bool IsIntegerChar(char32_t c) {
+    return c == '+' || c == '-' || (c >= '0' && c <= '9');
+}
+
+[[noreturn]] void NotValid(const char* pattern, const std::string& text, const TField& field) {
+    throw base::EDatabaseError(base::Format(pattern, {text, field.DisplayLabel()}));
+}
+
+}  // namespace
 
 TFieldType FieldTypeOf(provider::ColumnType type) {
     switch (type) {
@@ -199,6 +217,17 @@ void TField::SetValue(const base::Variant& value) {
     if (!dataSet_) {
         throw base::EDatabaseError("Field '" + fieldName_ + "' has no dataset");
     }
+    // A number set into a currency field is taken to four decimals here, where its range is
+    // known, so that no amount beyond it is ever held.
+    if (type_ == TFieldType::ftCurrency && value.IsNumeric() &&
+        value.Type() != base::VarType::Currency) {
+        auto amount = base::CurrencyOfDouble(value.AsDouble());
+        if (!amount) {
+            NotValid(kNotValidCurrencyFor, value.AsString(), *this);
+        }
+        dataSet_->WriteFieldValue(*this, base::Variant(*amount));
+        return;
+    }
     dataSet_->WriteFieldValue(*this, value);
 }
 
@@ -250,17 +279,6 @@ void TField::CheckRange(double value, double min, double max) const {
     }
 }
 
-namespace {
-bool IsIntegerChar(char32_t c) {
-    return c == '+' || c == '-' || (c >= '0' && c <= '9');
-}
-
-[[noreturn]] void NotValid(const char* pattern, const std::string& text, const TField& field) {
-    throw base::EDatabaseError(base::Format(pattern, {text, field.DisplayLabel()}));
-}
-
-}  // namespace
-
 void TSmallintField::SetAsString(const std::string& text) {
     if (text.empty()) {
         Clear();
@@ -268,13 +286,14 @@ void TSmallintField::SetAsString(const std::string& text) {
     }
     auto v = base::TryStrToInt(text);
     if (!v) {
-        NotValid("'%s' is not a valid integer value for field '%s'", text, *this);
+        NotValid(kNotValidIntegerFor, text, *this);
     }
     SetAsInteger(*v);
 }
 
 void TSmallintField::SetAsInteger(std::int32_t value) {
-    CheckRange(value, -32768, 32767);
+    CheckRange(value, static_cast<double>(base::kSmallintRange.min),
+               static_cast<double>(base::kSmallintRange.max));
     SetValue(base::Variant(static_cast<std::int16_t>(value)));
 }
 
@@ -289,7 +308,7 @@ void TIntegerField::SetAsString(const std::string& text) {
     }
     auto v = base::TryStrToInt(text);
     if (!v) {
-        NotValid("'%s' is not a valid integer value for field '%s'", text, *this);
+        NotValid(kNotValidIntegerFor, text, *this);
     }
     SetValue(base::Variant(*v));
 }
@@ -303,16 +322,19 @@ void TFloatField::SetAsString(const std::string& text) {
         Clear();
         return;
     }
+    if (DataType() == TFieldType::ftCurrency) {
+        auto amount = base::TextToCurrency(text);
+        if (!amount) {
+            NotValid(kNotValidCurrencyFor, text, *this);
+        }
+        SetValue(base::Variant(*amount));
+        return;
+    }
     auto v = base::TryStrToFloat(text);
     if (!v) {
-        NotValid("'%s' is not a valid floating point value for field '%s'", text, *this);
+        NotValid(kNotValidFloatFor, text, *this);
     }
-    if (DataType() == TFieldType::ftCurrency) {
-        SetValue(
-            base::Variant(base::Currency{static_cast<std::int64_t>(std::llround(*v * 10000.0))}));
-    } else {
-        SetValue(base::Variant(*v));
-    }
+    SetValue(base::Variant(*v));
 }
 
 bool TFloatField::IsValidChar(char32_t c) const {
@@ -320,35 +342,16 @@ bool TFloatField::IsValidChar(char32_t c) const {
            c == static_cast<char32_t>(base::DecimalSeparator());
 }
 
-namespace {
-std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-}  // namespace
-
 void TDateTimeField::SetAsString(const std::string& text) {
     if (text.empty()) {
         Clear();
         return;
     }
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char tail = 0;
-    int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
-    bool ok = (n == 3 || n == 5 || n == 6) && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 &&
-              h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
-    if (!ok) {
-        throw base::EDatabaseError("'" + text + "' is not a valid date and time");
+    auto days = base::TextToDateTime(text);
+    if (!days) {
+        NotValid(kNotValidDateTimeFor, text, *this);
     }
-    double days =
-        static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) +
-                            25569) +
-        (h * 3600 + mi * 60 + s) / 86400.0;
-    SetValue(base::Variant(base::DateTime{days}));
+    SetValue(base::Variant(base::DateTime{*days}));
 }
 
 void TBooleanField::SetAsString(const std::string& text) {
@@ -356,14 +359,11 @@ void TBooleanField::SetAsString(const std::string& text) {
         Clear();
         return;
     }
-    if (base::SameText(text, "true") || text == "1" || base::SameText(text, "t")) {
-        SetValue(base::Variant(true));
-    } else if (base::SameText(text, "false") || text == "0" || base::SameText(text, "f")) {
-        SetValue(base::Variant(false));
-    } else {
-        throw base::EDatabaseError("'" + text + "' is not a valid boolean value for field '" +
-                                   DisplayLabel() + "'");
+    auto v = base::TextToBoolean(text);
+    if (!v) {
+        NotValid(kNotValidBooleanFor, text, *this);
     }
+    SetValue(base::Variant(*v));
 }
 
 std::string TWideMemoField::DisplayText() const {

@@ -49,7 +49,7 @@ std::string IdentityClause(const Rowset& rowset, const TableInfo& table, const R
         if (!terms.empty()) {
             terms += " AND ";
         }
-        terms += IdentityTerm(column, QuoteIdentifier(column.baseColumn));
+        terms += IdentityTerm(column, row.original[c], QuoteIdentifier(column.baseColumn));
         termValues.push_back(IdentityValue(column, row.original[c]));
     }
     if (terms.empty()) {

@@ -348,6 +348,12 @@ RowStore::ColumnData& RowStore::Checked([[maybe_unused]] size_t row, size_t col)
     return columns_[col];
 }
 
+void RowStore::ForgetForeign(ColumnData& c, size_t row) {
+    if (!c.foreign.empty()) {
+        c.foreign.erase(row);
+    }
+}
+
 // --- texts ---
 
 void RowStore::OpenTextSlot(ColumnData& c, size_t row) {
@@ -427,6 +433,11 @@ base::Variant RowStore::Get(size_t row, size_t col) const {
     if (c.nulls.Test(row)) {
         return base::Variant::Null();
     }
+    if (!c.foreign.empty()) {
+        if (auto f = c.foreign.find(row); f != c.foreign.end()) {
+            return base::Variant(f->second);
+        }
+    }
     switch (c.type) {
         case ColumnType::Text:
         case ColumnType::Memo:
@@ -454,6 +465,7 @@ void RowStore::Set(size_t row, size_t col, const base::Variant& value) {
     using base::VarType;
     VarType vt = value.Type();
     if (vt == VarType::Null || vt == VarType::Empty) {
+        ForgetForeign(c, row);
         c.nulls.Set(row, true);
         switch (StorageOf(c.type)) {
             case Storage::Real:
@@ -465,6 +477,16 @@ void RowStore::Set(size_t row, size_t col, const base::Variant& value) {
             default:
                 SetWholeAt(c, row, 0);
         }
+        return;
+    }
+    if (vt == VarType::String && StorageOf(c.type) != Storage::Text) {
+        if (StorageOf(c.type) == Storage::Real) {
+            c.reals[row] = 0;
+        } else {
+            SetWholeAt(c, row, 0);
+        }
+        c.foreign[row] = value.String();
+        c.nulls.Set(row, false);
         return;
     }
     bool whole = vt == VarType::Smallint || vt == VarType::Integer;
@@ -545,6 +567,7 @@ void RowStore::SetInt(size_t row, size_t col, std::int64_t v) {
     } else {
         WrongKind("SetInt", c.type);
     }
+    ForgetForeign(c, row);
     c.nulls.Set(row, false);
 }
 
@@ -565,6 +588,7 @@ void RowStore::SetReal(size_t row, size_t col, double v) {
         default:
             WrongKind("SetReal", c.type);
     }
+    ForgetForeign(c, row);
     c.nulls.Set(row, false);
 }
 
@@ -638,9 +662,11 @@ size_t RowStore::MemoryBytes() const {
                  c.reals.Capacity() * sizeof(double) + c.bytes.Capacity() +
                  c.starts.Capacity() * sizeof(std::uint16_t) +
                  c.blockBases.Capacity() * sizeof(std::uint64_t) + c.aside.MemoryBytes();
-        for (const auto& [row, text] : c.asideTexts) {
-            // A map node: the key, the text and two words of the table.
-            bytes += sizeof(row) + sizeof(text) + text.capacity() + 2 * sizeof(void*);
+        for (const auto* texts : {&c.asideTexts, &c.foreign}) {
+            for (const auto& [row, text] : *texts) {
+                // A map node: the key, the text and two words of the table.
+                bytes += sizeof(row) + sizeof(text) + text.capacity() + 2 * sizeof(void*);
+            }
         }
     }
     return bytes;

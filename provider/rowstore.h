@@ -46,7 +46,10 @@ public:
     base::Variant Get(size_t row, size_t col) const;
     bool IsNull(size_t row, size_t col) const { return columns_[col].nulls.Test(row); }
     // Stores a value already converted to the column's kind (the caller converts; the store
-    // converts only between whole and floating numbers). Null or empty makes it null.
+    // converts only between whole and floating numbers). Null or empty makes it null. A text in
+    // a column of another kind is a value the file holds that the kind cannot (another tool
+    // wrote it): it is kept as that text, and Get gives it back as text until a value of the
+    // kind replaces it.
     void Set(size_t row, size_t col, const base::Variant& value);
 
     // Typed setters for the provider's fill loop, with no variant in between.
@@ -217,6 +220,8 @@ private:
         PodArray<std::uint64_t> blockBases;                  // per block: where it starts
         BitArray aside;                                      // per row, once one is held aside
         std::unordered_map<size_t, std::string> asideTexts;  // the texts held aside, by row
+        // Text, by row, of the cells of another column kind that hold a value foreign to it
+        std::unordered_map<size_t, std::string> foreign;
     };
     // Runs of rows whose row ids go on by one (or are all kNoRowid): row `first` has `rowid`.
     struct RowidRun {
@@ -237,6 +242,7 @@ private:
     static void SetWholeAt(ColumnData& c, size_t row, std::int64_t v);
     static void Widen(ColumnData& c, unsigned width);
     static void ClearValues(ColumnData& c);
+    static void ForgetForeign(ColumnData& c, size_t row);
     static void OpenTextSlot(ColumnData& c, size_t row);
     static size_t TextStart(const ColumnData& c, size_t row);
     static void LayText(ColumnData& c, size_t row, std::string_view v);

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/variant.h"
+#include "provider/provider.h"
+
 struct sqlite3;
 
 namespace providertest {
@@ -50,6 +53,11 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Row `row` of `rs` as it was read, to be changed by the test; and that image with column `col`
+// changed to `value`.
+provider::RowImage Image(const provider::Rowset& rs, size_t row);
+provider::RowImage Change(provider::RowImage image, size_t col, const base::Variant& value);
 
 // The connection string with which the data components open `file`.
 std::string ConnectionFor(const std::string& file);

@@ -350,12 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
         LearntCase{"TextFirst", "('甲'), (7)", ColumnType::Text, {"甲", "7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenTest, AValueThatDoesNotFitItsKindIsReportedWithItsFieldAndTable) {
+TEST_F(OpenTest, AValueThatDoesNotFitItsKindOpensAsItsText) {
     Exec("school.mdb", "INSERT INTO 成绩单 VALUES ('错', 'abc', 1, 1)");
-    std::string message = Error("成绩单", SourceKind::Table);
-    EXPECT_NE(message.find("'语文'"), std::string::npos) << message;
-    EXPECT_NE(message.find("成绩单"), std::string::npos) << message;
-    EXPECT_NE(message.find("'abc'"), std::string::npos) << message;
+    auto result = Run("成绩单", SourceKind::Table);
+    ASSERT_TRUE(result.rowset);
+    const auto& rows = result.rowset->rows;
+    EXPECT_EQ(rows.Get(rows.Size() - 1, 1), base::Variant("abc"));
+    EXPECT_EQ(rows.Get(rows.Size() - 1, 2), base::Variant(std::int16_t{1}));
 }
 
 TEST_F(OpenTest, DatesAreReadFromTheirTextForms) {

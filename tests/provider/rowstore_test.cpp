@@ -66,8 +66,28 @@ TEST(RowStore, WholeAndFloatingNumbersConvertToTheColumnsKind) {
     EXPECT_EQ(store.Get(0, 1), Variant(3.0));
     EXPECT_EQ(store.Get(0, 2), Variant(base::Currency{50000}));
     EXPECT_THROW(store.Set(0, 0, Variant(std::int32_t{40000})), base::EVariantError);
-    EXPECT_THROW(store.Set(0, 0, Variant("12")), base::EVariantError);
     EXPECT_EQ(store.Get(0, 0), Variant(std::int16_t{12})) << "a refused value changes nothing";
+}
+
+TEST(RowStore, AForeignValueIsKeptAsTextUntilAValueOfTheKindReplacesIt) {
+    RowStore store({ColumnType::SmallInt, ColumnType::DateTime});
+    store.AppendRow();
+    store.AppendRow();
+    store.Set(0, 0, Variant("八十"));
+    store.Set(1, 0, Variant(std::int16_t{7}));
+    store.Set(0, 1, Variant("2024-02-31"));
+    EXPECT_EQ(store.Get(0, 0), Variant("八十"));
+    EXPECT_FALSE(store.IsNull(0, 0));
+    EXPECT_EQ(store.Get(1, 0), Variant(std::int16_t{7}));
+    EXPECT_EQ(store.Get(0, 1), Variant("2024-02-31"));
+    EXPECT_THROW(store.Set(0, 0, Variant(std::int32_t{40000})), base::EVariantError);
+    EXPECT_EQ(store.Get(0, 0), Variant("八十")) << "a refused value changes nothing";
+    store.Set(0, 0, Variant(std::int16_t{80}));
+    EXPECT_EQ(store.Get(0, 0), Variant(std::int16_t{80}));
+    store.Set(0, 1, Variant::Null());
+    EXPECT_TRUE(store.IsNull(0, 1));
+    store.SetReal(0, 1, 45356.0);
+    EXPECT_EQ(store.Get(0, 1), Variant(base::DateTime{45356.0}));
 }
 
 TEST(RowStore, TypedSettersRefuseAColumnOfAnotherKind) {

@@ -16,29 +16,13 @@ using base::Variant;
 using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
+using providertest::Change;
 using providertest::ConnectionFor;
 using providertest::Exec;
+using providertest::Image;
 using providertest::Query;
 using providertest::QueryOne;
 using providertest::TempFolder;
-
-// The row as it was read, to be changed by the test.
-RowImage Image(const Rowset& rs, size_t row) {
-    RowImage image;
-    image.rowid = rs.rows.Rowid(row);
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        image.original.push_back(rs.rows.Get(row, c));
-    }
-    image.current = image.original;
-    image.changed.assign(rs.columns.size(), false);
-    return image;
-}
-
-RowImage Change(RowImage image, size_t col, const Variant& value) {
-    image.current[col] = value;
-    image.changed[col] = true;
-    return image;
-}
 
 class WriteTest : public ::testing::Test {
 protected:

@@ -1,0 +1,236 @@
+// Every column kind at its limits: written through the provider, read with SQLite and through
+// the provider again; what a kind cannot store exactly is refused with the file unchanged; and
+// cells that another tool filled with what their kind cannot hold open as their stored text and
+// stay as they are until changed.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <ostream>
+
+#include "base/exceptions.h"
+#include "fixture.h"
+#include "provider/provider.h"
+
+namespace {
+
+using base::Variant;
+using provider::RowImage;
+using provider::Rowset;
+using provider::SourceKind;
+using providertest::Change;
+using providertest::ConnectionFor;
+using providertest::Exec;
+using providertest::Image;
+using providertest::Query;
+using providertest::QueryOne;
+using providertest::TempFolder;
+
+const char* const kKinds =
+    "CREATE TABLE kinds (t TEXT(50), s SMALLINT, i INTEGER, d DOUBLE, c CURRENCY, dt DATETIME,"
+    "                    b BOOLEAN);";
+const char* const kColumns[] = {"t", "s", "i", "d", "c", "dt", "b"};
+
+class LimitsTest : public ::testing::Test {
+protected:
+    void Make(const std::string& sql) {
+        Exec("k.mdb", sql);
+        session_ = provider::OpenSession(ConnectionFor("k.mdb"));
+    }
+    std::unique_ptr<Rowset> Read() {
+        auto result = session_->Open("kinds", SourceKind::Table, {});
+        EXPECT_TRUE(result.rowset);
+        return std::move(result.rowset);
+    }
+    // typeof() and the value of column `col` of the first row, as SQLite gives them.
+    std::string Stored(size_t col) {
+        auto rows = Query("k.mdb", std::string("SELECT typeof(") + kColumns[col] + ") || ':' || " +
+                                       kColumns[col] + " FROM kinds ORDER BY rowid");
+        return rows.empty() ? "" : rows[0][0];
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<provider::Session> session_;
+};
+
+struct LimitCase {
+    const char* name;
+    size_t column;
+    Variant value;
+    const char* stored;  // typeof ':' value, as SQLite writes it
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AtTheLimit : public LimitsTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(AtTheLimit, IsStoredAndReadBackUnchanged) {
+    Make(kKinds);
+    const LimitCase& k = GetParam();
+    auto rs = Read();
+    RowImage insert;
+    insert.current.assign(rs->columns.size(), Variant::Null());
+    insert.changed.assign(rs->columns.size(), false);
+    session_->InsertRow(*rs, Change(insert, k.column, k.value));
+    EXPECT_EQ(Stored(k.column), k.stored);
+
+    auto again = Read();
+    ASSERT_EQ(again->rows.Size(), 1u);
+    EXPECT_EQ(again->rows.Get(0, k.column), k.value);
+    // The value read finds its own row: another column of it is written.
+    const size_t other = k.column == 0 ? 1 : 0;
+    session_->UpdateRow(*again, Change(Image(*again, 0), other,
+                                       other == 0 ? Variant("found") : Variant(std::int16_t{5})));
+    EXPECT_EQ(Stored(other), other == 0 ? "text:found" : "integer:5");
+    EXPECT_EQ(Stored(k.column), k.stored);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, AtTheLimit, ::testing::Values(
+    LimitCase{"EmptyText", 0, Variant(""), "text:"},
+    LimitCase{"SmallIntLowest", 1, Variant(std::int16_t{-32768}), "integer:-32768"},
+    LimitCase{"SmallIntHighest", 1, Variant(std::int16_t{32767}), "integer:32767"},
+    LimitCase{"IntegerLowest", 2, Variant(std::int32_t{INT32_MIN}), "integer:-2147483648"},
+    LimitCase{"IntegerHighest", 2, Variant(std::int32_t{INT32_MAX}), "integer:2147483647"},
+    LimitCase{"DoubleLargest", 3, Variant(DBL_MAX), "real:1.79769313486232e+308"},
+    LimitCase{"DoubleMostNegative", 3, Variant(-DBL_MAX), "real:-1.79769313486232e+308"},
+    LimitCase{"DoubleSmallest", 3, Variant(std::numeric_limits<double>::denorm_min()),
+              "real:4.94065645841247e-324"},
+    LimitCase{"CurrencyLargestWhole", 4, Variant(base::Currency{922337203685477LL * 10000}),
+              "integer:922337203685477"},
+    LimitCase{"CurrencyMostNegativeWhole", 4, Variant(base::Currency{-922337203685477LL * 10000}),
+              "integer:-922337203685477"},
+    LimitCase{"CurrencyLargeWithDecimals", 4, Variant(base::Currency{999999999999999LL}),
+              "real:99999999999.9999"},
+    LimitCase{"CurrencySmallestStep", 4, Variant(base::Currency{-1}), "real:-0.0001"},
+    LimitCase{"DateFirst", 5, Variant(base::DateTime{-693593.0}), "text:0001-01-01 00:00:00"},
+    LimitCase{"DateLast", 5, Variant(base::DateTime{2958465.0 + 86399.999 / 86400}),
+              "text:9999-12-31 23:59:59.999"},
+    LimitCase{"True", 6, Variant(true), "integer:1"},
+    LimitCase{"False", 6, Variant(false), "integer:0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct RefusedCase {
+    const char* name;
+    size_t column;
+    Variant value;
+    const char* why;  // part of the message
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BeyondTheLimit : public LimitsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(BeyondTheLimit, IsRefusedNamingTheFieldAndNothingIsWritten) {
+    Make(std::string(kKinds) + "INSERT INTO kinds VALUES ('x', 1, 1, 1, 1, '2024-01-01', 1);");
+    const RefusedCase& k = GetParam();
+    auto rs = Read();
+    const std::string before = Stored(k.column);
+    try {
+        session_->UpdateRow(*rs, Change(Image(*rs, 0), k.column, k.value));
+        ADD_FAILURE() << "the write succeeded: " << Stored(k.column);
+    } catch (const base::EProviderError& e) {
+        EXPECT_NE(e.Message().find(std::string("'") + kColumns[k.column] + "'"), std::string::npos)
+            << e.Message();
+        EXPECT_NE(e.Message().find(k.why), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Stored(k.column), before);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, BeyondTheLimit, ::testing::Values(
+    RefusedCase{"SmallIntAbove", 1, Variant(std::int32_t{32768}), "32768"},
+    RefusedCase{"SmallIntFraction", 1, Variant(2.5), "whole number"},
+    RefusedCase{"IntegerAbove", 2, Variant(2147483648.0), "2147483648"},
+    RefusedCase{"DoubleNotANumber", 3, Variant(std::numeric_limits<double>::quiet_NaN()),
+                "finite"},
+    RefusedCase{"DoubleInfinite", 3, Variant(std::numeric_limits<double>::infinity()), "finite"},
+    RefusedCase{"CurrencyFromAHugeDouble", 4, Variant(1e20), "out of the range"},
+    RefusedCase{"CurrencyBeyondExactStorage", 4, Variant(base::Currency{INT64_MAX}),
+                "922337203685477.5807"},
+    RefusedCase{"DateBeforeYearOne", 5, Variant(base::DateTime{-693594.0}), "out of the range"},
+    RefusedCase{"DateAfter9999", 5, Variant(base::DateTime{2958466.0}), "out of the range"},
+    RefusedCase{"TextIntoBoolean", 6, Variant("yes"), "true or false"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// --- values another tool stored that their kind cannot hold ---------------------------------
+
+struct ForeignCase {
+    const char* name;
+    size_t column;
+    const char* literal;  // as SQL writes it
+    const char* text;     // what the provider reads
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ForeignValue : public LimitsTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignValue, OpensAsItsTextAndStaysUntilChanged) {
+    const ForeignCase& k = GetParam();
+    Make(std::string(kKinds) + "INSERT INTO kinds (t, " + kColumns[k.column] + ") VALUES ('a', " +
+         k.literal + "); INSERT INTO kinds (t) VALUES ('b');");
+    const std::string stored = Stored(k.column);
+    auto rs = Read();
+    ASSERT_EQ(rs->rows.Size(), 2u);
+    EXPECT_EQ(rs->rows.Get(0, k.column), Variant(std::string(k.text)));
+
+    // Another column of the row is written: the row is found, the foreign value left alone.
+    session_->UpdateRow(*rs, Change(Image(*rs, 0), 0, Variant("changed")));
+    EXPECT_EQ(QueryOne("k.mdb", "SELECT t FROM kinds WHERE rowid = 1"), "changed");
+    EXPECT_EQ(Stored(k.column), stored);
+    rs = Read();
+    EXPECT_EQ(rs->rows.Get(0, k.column), Variant(std::string(k.text)));
+
+    // Deleting the row finds it by the same identity.
+    session_->DeleteRow(*rs, Image(*rs, 0));
+    EXPECT_EQ(QueryOne("k.mdb", "SELECT group_concat(t) FROM kinds"), "b");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignValue, ::testing::Values(
+    ForeignCase{"ChineseNumeralInSmallInt", 1, "'八十'", "八十"},
+    ForeignCase{"TooLargeForSmallInt", 1, "99999999999", "99999999999"},
+    ForeignCase{"FractionInSmallInt", 1, "3.75", "3.75"},
+    ForeignCase{"BlobInSmallInt", 1, "x'E585AB'", "八"},
+    ForeignCase{"EmptyTextInSmallInt", 1, "''", ""},
+    ForeignCase{"TooLargeForInteger", 2, "3000000000", "3000000000"},
+    ForeignCase{"TextInDouble", 3, "'n/a'", "n/a"},
+    ForeignCase{"TooLargeForCurrency", 4, "1e20", "1.0e+20"},
+    ForeignCase{"TooManyUnitsForCurrency", 4, "922337203685478", "922337203685478"},
+    ForeignCase{"ImpossibleDate", 5, "'2024-02-31'", "2024-02-31"},
+    ForeignCase{"WordInDate", 5, "'later'", "later"},
+    ForeignCase{"JulianDayPastTheRange", 5, "9999999", "9999999"},
+    ForeignCase{"WordInBoolean", 6, "'yes'", "yes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(LimitsTest, AForeignValueIsReplacedOnlyByAValueOfTheKind) {
+    Make(std::string(kKinds) + "INSERT INTO kinds (t, s) VALUES ('a', '八十');");
+    auto rs = Read();
+    session_->UpdateRow(*rs, Change(Image(*rs, 0), 1, Variant(std::int16_t{80})));
+    EXPECT_EQ(Stored(1), "integer:80");
+    EXPECT_EQ(Read()->rows.Get(0, 1), Variant(std::int16_t{80}));
+}
+
+TEST_F(LimitsTest, ARowInsertedWithAForeignDefaultIsReadBackAsStored) {
+    Make("CREATE TABLE kinds (t TEXT(50), s SMALLINT DEFAULT 'none');");
+    auto rs = Read();
+    RowImage insert;
+    insert.current = {Variant("new"), Variant::Null()};
+    insert.changed = {true, false};
+    const std::int64_t rowid = session_->InsertRow(*rs, insert);
+    auto row = session_->ReadRow(*rs, rowid);
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[1], Variant("none"));
+}
+
+}  // namespace
