@@ -16,7 +16,6 @@ using std::chrono::milliseconds;
 using std::chrono::sys_days;
 
 constexpr std::int64_t kMsPerDay = 86400000;
-constexpr sys_days kDayZero{std::chrono::year{1899} / 12 / 30};
 // 2^63: a double below it and at or above its negative converts to a 64-bit integer.
 constexpr double kTwo63 = 9223372036854775808.0;
 
@@ -131,47 +130,48 @@ std::optional<std::chrono::year_month_day> ReadDate(std::string_view text, size_
     return date;
 }
 
-// '.f...' after the seconds: the fraction of a second in milliseconds, rounded.
-std::optional<std::int64_t> ReadFraction(std::string_view text, size_t& pos) {
-    double scale = 100;
-    double ms = 0;
-    const size_t first = pos;
-    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-        ms += (text[pos] - '0') * scale;
-        scale /= 10;
-    }
-    if (pos == first) {
+// 'SS[.f...]' as seconds, with at most nine decimals. The arithmetic is the one SQLite's date
+// functions use, so that a time read from a file and SQLite's julianday() of it agree to the
+// millisecond.
+std::optional<double> ReadSeconds(std::string_view text, size_t& pos) {
+    int whole = 0;
+    if (!ReadDigits(text, pos, 2, whole) || whole > 59) {
         return std::nullopt;
     }
-    return std::llround(ms);
-}
-
-// 'HH:MM[:SS[.f...]]' within the day, in milliseconds.
-std::optional<std::int64_t> ReadTime(std::string_view text, size_t& pos) {
-    int h = 0, mi = 0, s = 0;
-    std::int64_t fraction = 0;
-    if (!ReadDigits(text, pos, 2, h) || !ReadChar(text, pos, ':') ||
-        !ReadDigits(text, pos, 2, mi)) {
-        return std::nullopt;
-    }
-    if (ReadChar(text, pos, ':')) {
-        if (!ReadDigits(text, pos, 2, s)) {
-            return std::nullopt;
-        }
-        if (ReadChar(text, pos, '.')) {
-            auto f = ReadFraction(text, pos);
-            if (!f) {
+    double fraction = 0;
+    if (pos + 1 < text.size() && text[pos] == '.' && IsDigit(text[pos + 1])) {
+        ++pos;
+        double scale = 1.0;
+        for (int n = 0; pos < text.size() && IsDigit(text[pos]); ++pos, ++n) {
+            if (n == 9) {
                 return std::nullopt;
             }
-            fraction = *f;
+            fraction = fraction * 10.0 + (text[pos] - '0');
+            scale *= 10.0;
         }
+        fraction /= scale;
     }
-    if (h > 23 || mi > 59 || s > 59) {
+    return whole + fraction;
+}
+
+// 'HH:MM[:SS[.f...]]' in milliseconds from the start of the day, rounded to the millisecond: a
+// time that rounds up to 24:00:00.000 is the start of the next day.
+std::optional<std::int64_t> ReadTime(std::string_view text, size_t& pos) {
+    int h = 0, mi = 0;
+    if (!ReadDigits(text, pos, 2, h) || !ReadChar(text, pos, ':') ||
+        !ReadDigits(text, pos, 2, mi) || h > 23 || mi > 59) {
         return std::nullopt;
     }
-    const std::int64_t ms = (static_cast<std::int64_t>(h) * 3600 + mi * 60 + s) * 1000 + fraction;
-    // A fraction that rounds up to the next day stays on the last millisecond of this one.
-    return ms < kMsPerDay ? ms : kMsPerDay - 1;
+    double seconds = 0;
+    if (ReadChar(text, pos, ':')) {
+        auto s = ReadSeconds(text, pos);
+        if (!s) {
+            return std::nullopt;
+        }
+        seconds = *s;
+    }
+    return (static_cast<std::int64_t>(h) * 3600 + mi * 60) * 1000 +
+           static_cast<std::int64_t>(seconds * 1000 + 0.5);
 }
 
 bool YearInRange(std::chrono::year y) {
@@ -214,11 +214,16 @@ std::optional<Currency> TextToCurrency(std::string_view text) {
 }
 
 std::optional<Currency> CurrencyOfDouble(double v) {
-    const double scaled = std::round(v * 10000.0);
-    if (!std::isfinite(scaled) || !(scaled >= -kTwo63 && scaled < kTwo63)) {
+    const double units = v * 10000.0;
+    if (!std::isfinite(units) || !(units >= -kTwo63 && units < kTwo63)) {
         return std::nullopt;
     }
-    return Currency{static_cast<std::int64_t>(scaled)};
+    // Rounded half away from zero as SQLite's round() does it, so that an amount read from a file
+    // and the file's own round(c * 10000) agree. From 2^52 on every double is whole.
+    if (std::fabs(units) >= 4503599627370496.0) {
+        return Currency{static_cast<std::int64_t>(units)};
+    }
+    return Currency{static_cast<std::int64_t>(units + (units < 0 ? -0.5 : 0.5))};
 }
 
 double CurrencyToDouble(Currency c) {
@@ -271,7 +276,9 @@ std::optional<double> PartsToDateTime(const DateTimeParts& parts) {
 }
 
 std::optional<double> TextToDateTime(std::string_view text) {
-    text = Trimmed(text);
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
     size_t pos = 0;
     auto date = ReadDate(text, pos);
     if (!date) {
@@ -287,6 +294,10 @@ std::optional<double> TextToDateTime(std::string_view text) {
             return std::nullopt;
         }
         ms = *time;
+    }
+    if (ms >= kMsPerDay) {
+        date = std::chrono::year_month_day{sys_days{*date} + days{1}};
+        ms -= kMsPerDay;
     }
     return PartsToDateTime({*date, milliseconds{ms}});
 }

@@ -55,6 +55,7 @@ std::string CurrencyToText(Currency c);
 // Before 1899-12-30 the whole part counts back and the fraction still runs forward: -1.25 is
 // 1899-12-29 06:00.
 
+inline constexpr std::chrono::sys_days kDayZero{std::chrono::year{1899} / 12 / 30};
 inline constexpr std::chrono::year kFirstYear{1};
 inline constexpr std::chrono::year kLastYear{9999};
 
@@ -68,9 +69,10 @@ struct DateTimeParts {
 std::optional<DateTimeParts> DateTimeToParts(double days);
 // The serial date of valid parts (date.ok(), year within the range, time within the day).
 std::optional<double> PartsToDateTime(const DateTimeParts& parts);
-// 'YYYY-MM-DD', then optionally ' ' or 'T' and 'HH:MM', ':SS', '.f...' (rounded to the
-// millisecond), with blanks around. Nullopt for anything else, for a day the month does not have
-// (2024-02-31), a time past 23:59:59 and a year outside the range.
+// 'YYYY-MM-DD', then optionally ' ' or 'T' and 'HH:MM', ':SS', '.f' (one to nine digits, rounded
+// to the millisecond), blanks after. Nullopt for anything else, for a day the month does not have
+// (2024-02-31), a time past 23:59:59.999 and a year outside the range. Every text it reads is one
+// that SQLite's date functions read as the same moment to the millisecond (they read more).
 std::optional<double> TextToDateTime(std::string_view text);
 
 enum class DateTimeStyle {

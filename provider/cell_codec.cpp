@@ -11,8 +11,8 @@ namespace provider {
 
 namespace {
 
-constexpr double kJulianDayZero = 2415018.5;  // 1899-12-30 00:00 as a Julian day
 constexpr std::int64_t kMsPerDay = 86400000;
+constexpr std::int64_t kJulianMsZero = 208657598400000;  // 1899-12-30 00:00, Julian day 2415018.5
 // The whole amounts that fit the currency range once scaled by 10000.
 constexpr std::int64_t kMaxCurrencyUnits = INT64_MAX / 10000;
 
@@ -63,12 +63,17 @@ std::optional<std::int64_t> CurrencyCell(sqlite3_stmt* stmt, int i) {
     }
 }
 
-double SerialFromJulian(double jd) {
-    const double linear = jd - kJulianDayZero;
-    const double day = std::floor(linear);
-    const std::int64_t ms = std::llround((linear - day) * static_cast<double>(kMsPerDay));
-    const double frac = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
-    return day >= 0 ? day + frac : day - frac;
+// A Julian day (SQLite's number for a date) as a serial date, taken to the millisecond as
+// SQLite's date functions take it, so that julianday() of the value read and of the file's agree.
+std::optional<double> SerialFromJulian(double jd) {
+    if (!(jd >= 0 && jd < 5373484.5)) {
+        return std::nullopt;  // SQLite's own range of Julian days
+    }
+    const auto ms = static_cast<std::int64_t>(jd * 86400000.0 + 0.5) - kJulianMsZero;
+    const std::int64_t day = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    return base::PartsToDateTime(
+        {std::chrono::year_month_day{base::kDayZero + std::chrono::days{day}},
+         std::chrono::milliseconds{ms - day * kMsPerDay}});
 }
 
 std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i) {
@@ -77,8 +82,7 @@ std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i) {
         return base::TextToDateTime(CellBytes(stmt, i));
     }
     if (IsNumber(storage)) {
-        const double days = SerialFromJulian(sqlite3_column_double(stmt, i));
-        return base::DateTimeToParts(days) ? std::optional<double>(days) : std::nullopt;
+        return SerialFromJulian(sqlite3_column_double(stmt, i));
     }
     return std::nullopt;
 }
@@ -108,7 +112,7 @@ bool ReadTyped(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
             whole = CurrencyCell(stmt, i);
             break;
         case ColumnType::Double:
-            if (IsNumber(storage)) {
+            if (IsNumber(storage) && std::isfinite(sqlite3_column_double(stmt, i))) {
                 real = sqlite3_column_double(stmt, i);
             }
             break;

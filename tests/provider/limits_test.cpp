@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ForeignValue, ::testing::Values(
     ForeignCase{"EmptyTextInSmallInt", 1, "''", ""},
     ForeignCase{"TooLargeForInteger", 2, "3000000000", "3000000000"},
     ForeignCase{"TextInDouble", 3, "'n/a'", "n/a"},
+    ForeignCase{"InfinityInDouble", 3, "9e999", "Inf"},
     ForeignCase{"TooLargeForCurrency", 4, "1e20", "1.0e+20"},
     ForeignCase{"TooManyUnitsForCurrency", 4, "922337203685478", "922337203685478"},
     ForeignCase{"ImpossibleDate", 5, "'2024-02-31'", "2024-02-31"},
@@ -212,6 +213,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ForeignValue, ::testing::Values(
     ForeignCase{"WordInBoolean", 6, "'yes'", "yes"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(LimitsTest, AJulianDayNumberReadsAsItsDateToTheMillisecond) {
+    Make(std::string(kKinds) +
+         "INSERT INTO kinds (dt) VALUES (2415018.5), (2415018.25), (2415018.4999999999),"
+         "                               (2460375.0), (1721425.5);");
+    auto rs = Read();
+    ASSERT_EQ(rs->rows.Size(), 5u);
+    EXPECT_EQ(rs->rows.Get(0, 5), Variant(base::DateTime{0.0}));
+    EXPECT_EQ(rs->rows.Get(1, 5), Variant(base::DateTime{-1.75}));  // 1899-12-29 18:00
+    EXPECT_EQ(rs->rows.Get(2, 5), Variant(base::DateTime{0.0})) << "rounds up into the next day";
+    EXPECT_EQ(rs->rows.Get(3, 5), Variant(base::DateTime{45356.5}));    // 2024-03-05 12:00
+    EXPECT_EQ(rs->rows.Get(4, 5), Variant(base::DateTime{-693593.0}));  // 0001-01-01
+}
 
 TEST_F(LimitsTest, AForeignValueIsReplacedOnlyByAValueOfTheKind) {
     Make(std::string(kKinds) + "INSERT INTO kinds (t, s) VALUES ('a', '八十');");
