@@ -167,13 +167,14 @@ StoredValue Text(std::string t) {
 }
 
 // The amount in units as the reader takes it back: nullopt when a fractional amount is too large
-// for a REAL to hold its four decimals exactly.
+// for a REAL to hold its four decimals exactly (a REAL that comes out whole would even be kept as
+// an INTEGER by the column's numeric affinity).
 std::optional<StoredValue> CurrencyStored(base::Currency c) {
     if (c.scaled % 10000 == 0) {
         return Int(c.scaled / 10000);
     }
     const double units = base::CurrencyToDouble(c);
-    if (base::CurrencyOfDouble(units) != c) {
+    if (std::trunc(units) == units || base::CurrencyOfDouble(units) != c) {
         return std::nullopt;
     }
     return Real(units);

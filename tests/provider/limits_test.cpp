@@ -209,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ForeignValue, ::testing::Values(
     ForeignCase{"TooManyUnitsForCurrency", 4, "922337203685478", "922337203685478"},
     ForeignCase{"ImpossibleDate", 5, "'2024-02-31'", "2024-02-31"},
     ForeignCase{"WordInDate", 5, "'later'", "later"},
+    ForeignCase{"DateAfterABlank", 5, "' 2024-12-31 10:00'", " 2024-12-31 10:00"},
     ForeignCase{"JulianDayPastTheRange", 5, "9999999", "9999999"},
     ForeignCase{"WordInBoolean", 6, "'yes'", "yes"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -225,6 +226,32 @@ TEST_F(LimitsTest, AJulianDayNumberReadsAsItsDateToTheMillisecond) {
     EXPECT_EQ(rs->rows.Get(2, 5), Variant(base::DateTime{0.0})) << "rounds up into the next day";
     EXPECT_EQ(rs->rows.Get(3, 5), Variant(base::DateTime{45356.5}));    // 2024-03-05 12:00
     EXPECT_EQ(rs->rows.Get(4, 5), Variant(base::DateTime{-693593.0}));  // 0001-01-01
+}
+
+// Values whose last digits a careless reader or writer would change: each row is still found
+// by its values read, and a value that cannot be written back exactly is refused, not changed.
+TEST_F(LimitsTest, ValuesAtTheEdgeOfTheirPrecisionStillFindTheirRow) {
+    Make(std::string(kKinds) +
+         "INSERT INTO kinds (t, dt) VALUES ('a', 2460375.123456789);"
+         "INSERT INTO kinds (t, dt) VALUES ('b', '2024-12-31 23:59:59.9999');"
+         "INSERT INTO kinds (t, c) VALUES ('c', 549777087398031.94);");
+    auto rs = Read();
+    ASSERT_EQ(rs->rows.Size(), 3u);
+    EXPECT_EQ(rs->rows.Get(1, 5).AsString(), "2025-01-01") << "rounded as SQLite rounds it";
+    for (size_t row = 0; row < 3; ++row) {
+        session_->UpdateRow(*rs, Change(Image(*rs, row), 1, Variant(std::int16_t{1})));
+    }
+    EXPECT_EQ(QueryOne("k.mdb", "SELECT group_concat(s) FROM kinds"), "1,1,1");
+    const std::string price =
+        QueryOne("k.mdb", "SELECT printf('%!.17g', c) FROM kinds WHERE t = 'c'");
+    try {
+        session_->UpdateRow(*rs, Change(Image(*rs, 2), 4, rs->rows.Get(2, 4)));
+        ADD_FAILURE() << "written as " << QueryOne("k.mdb", "SELECT c FROM kinds WHERE t = 'c'");
+    } catch (const base::EProviderError& e) {
+        EXPECT_NE(e.Message().find("exactly"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(QueryOne("k.mdb", "SELECT printf('%!.17g', c) FROM kinds WHERE t = 'c'"), price);
+    EXPECT_EQ(price, "549777087398031.94");
 }
 
 TEST_F(LimitsTest, AForeignValueIsReplacedOnlyByAValueOfTheKind) {
