@@ -29,9 +29,10 @@ bool IsNumber(int storage) {
     return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
 }
 
-std::optional<std::int64_t> WholeCell(sqlite3_stmt* stmt, int i, base::WholeRange range) {
+std::optional<std::int64_t> WholeCell(sqlite3_stmt* stmt, int i, int storage,
+                                      base::WholeRange range) {
     std::optional<std::int64_t> v;
-    switch (sqlite3_column_type(stmt, i)) {
+    switch (storage) {
         case SQLITE_INTEGER:
             v = sqlite3_column_int64(stmt, i);
             break;
@@ -44,8 +45,8 @@ std::optional<std::int64_t> WholeCell(sqlite3_stmt* stmt, int i, base::WholeRang
     return v && range.Holds(*v) ? v : std::nullopt;
 }
 
-std::optional<std::int64_t> CurrencyCell(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
+std::optional<std::int64_t> CurrencyCell(sqlite3_stmt* stmt, int i, int storage) {
+    switch (storage) {
         case SQLITE_INTEGER: {
             const std::int64_t units = sqlite3_column_int64(stmt, i);
             if (units < -kMaxCurrencyUnits || units > kMaxCurrencyUnits) {
@@ -76,8 +77,7 @@ std::optional<double> SerialFromJulian(double jd) {
          std::chrono::milliseconds{ms - day * kMsPerDay}});
 }
 
-std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i) {
-    const int storage = sqlite3_column_type(stmt, i);
+std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i, int storage) {
     if (storage == SQLITE_TEXT) {
         return base::TextToDateTime(CellBytes(stmt, i));
     }
@@ -88,8 +88,7 @@ std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i) {
 }
 
 // Stores the cell in the column's kind; false when the kind cannot hold it.
-bool ReadTyped(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t col) {
-    const int storage = sqlite3_column_type(stmt, i);
+bool ReadTyped(sqlite3_stmt* stmt, int i, int storage, RowStore& store, size_t row, size_t col) {
     std::optional<std::int64_t> whole;
     std::optional<double> real;
     switch (store.Type(col)) {
@@ -98,10 +97,10 @@ bool ReadTyped(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
             store.SetText(row, col, CellBytes(stmt, i));
             return true;
         case ColumnType::SmallInt:
-            whole = WholeCell(stmt, i, base::kSmallintRange);
+            whole = WholeCell(stmt, i, storage, base::kSmallintRange);
             break;
         case ColumnType::Integer:
-            whole = WholeCell(stmt, i, base::kIntegerRange);
+            whole = WholeCell(stmt, i, storage, base::kIntegerRange);
             break;
         case ColumnType::Boolean:
             if (IsNumber(storage)) {
@@ -109,7 +108,7 @@ bool ReadTyped(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
             }
             break;
         case ColumnType::Currency:
-            whole = CurrencyCell(stmt, i);
+            whole = CurrencyCell(stmt, i, storage);
             break;
         case ColumnType::Double:
             if (IsNumber(storage) && std::isfinite(sqlite3_column_double(stmt, i))) {
@@ -117,7 +116,7 @@ bool ReadTyped(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t co
             }
             break;
         case ColumnType::DateTime:
-            real = DateTimeCell(stmt, i);
+            real = DateTimeCell(stmt, i, storage);
             break;
     }
     if (whole) {
@@ -415,10 +414,11 @@ void BindParam(sqlite3_stmt* stmt, int index, const Param& param) {
 
 void ReadCell(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t col,
               const std::string& /*field*/, const std::string& /*table*/) {
-    if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+    const int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL) {
         return;  // a new row's cells are null already
     }
-    if (!ReadTyped(stmt, i, store, row, col)) {
+    if (!ReadTyped(stmt, i, storage, store, row, col)) {
         store.Set(row, col, base::Variant(std::string(CellBytes(stmt, i))));
     }
 }
