@@ -15,6 +15,7 @@
 #include "base/exceptions.h"
 #include "forms/application.h"
 #include "forms/color.h"
+#include "forms/label.h"
 #include "forms/properties.h"
 
 namespace forms {
@@ -52,6 +53,73 @@ QAccessibleInterface* AccessibleWithRole(const QString&, QObject* object) {
         return nullptr;
     }
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
+
+// How near a label must stand to a control to be read as its label: just left of it, on its
+// line, or just above it, over it; a few pixels of overlap still count as beside.
+constexpr int kLabelGapLeft = 40;
+constexpr int kLabelGapAbove = 16;
+constexpr int kLabelOverlap = 4;
+
+// A control a label may name: one that shows no caption of its own.
+bool Labelable(const TControl* control) {
+    auto* windowed = dynamic_cast<const TWinControl*>(control);
+    QWidget* widget = control->Widget();
+    return windowed && !widget->isWindow() && !qobject_cast<QAbstractButton*>(widget) &&
+           !qobject_cast<QLabel*>(widget);
+}
+
+// How far `label` stands from `control` when it is beside it: the gap, with a label on the
+// control's line counted before any above it; -1 when it is not beside it.
+int LabelDistance(const TControl& label, const TControl& control) {
+    const QRect l = label.Widget()->geometry();
+    const QRect c = control.Widget()->geometry();
+    const int middle = l.top() + l.height() / 2;
+    const int left = c.left() - (l.left() + l.width());
+    if (middle >= c.top() && middle < c.top() + c.height() && left >= -kLabelOverlap &&
+        left <= kLabelGapLeft) {
+        return std::max(left, 0);
+    }
+    const int above = c.top() - (l.top() + l.height());
+    const bool over = l.left() < c.left() + c.width() && c.left() < l.left() + l.width();
+    if (over && above >= -kLabelOverlap && above <= kLabelGapAbove) {
+        return kLabelGapLeft + 1 + std::max(above, 0);
+    }
+    return -1;
+}
+
+// The label of `control`: the label beside it (LabelDistance) that stands nearer to it than to
+// any other control it could name, the nearest of those; null when there is none.
+const TLabel* LabelOf(const TControl& control) {
+    const TWinControl* parent = control.Parent();
+    if (!parent || !Labelable(&control)) {
+        return nullptr;
+    }
+    const TLabel* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const TControl* sibling : parent->Controls()) {
+        const auto* label = dynamic_cast<const TLabel*>(sibling);
+        if (!label || !label->Visible() || label->Caption().empty()) {
+            continue;
+        }
+        const int distance = LabelDistance(*label, control);
+        if (distance < 0 || distance >= bestDistance) {
+            continue;
+        }
+        bool nearerOther = false;
+        for (const TControl* other : parent->Controls()) {
+            if (other == &control || !Labelable(other) || !other->Visible()) {
+                continue;
+            }
+            const int d = LabelDistance(*label, *other);
+            nearerOther = nearerOther || (d >= 0 && d < distance);
+        }
+        if (!nearerOther) {
+            best = label;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace detail
@@ -166,7 +234,12 @@ void TControl::Loaded() {
         auto* combo = qobject_cast<QComboBox*>(widget);
         parts = {combo ? static_cast<QWidget*>(combo->lineEdit()) : nullptr};
     }
-    const QString name = QString::fromStdString(Name());
+    QString name = QString::fromStdString(Name());
+    if (const TLabel* label = detail::LabelOf(*this)) {
+        // The buddy gives the label-for and labelled-by relations (and the label's accelerator).
+        static_cast<QLabel*>(label->Widget())->setBuddy(widget);
+        name = QString::fromStdString(label->Caption());
+    }
     for (QWidget* part : parts) {
         if (part && part->accessibleName().isEmpty()) {
             part->setAccessibleName(name);

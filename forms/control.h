@@ -78,10 +78,13 @@ public:
     static void Register();
 
     // Once loaded, a control that shows no caption of its own (an edit or list box, a grid, the
-    // navigator's bar) is named for assistive tools (AT-SPI) by its component name, "DBEdit1",
-    // and so is the part its focus goes to (the grid's table); a button, a label and the window
-    // are named by the caption they show, as Qt names them by itself, and a combo box by the text
-    // it shows, its edit field by the component name.
+    // navigator's bar) is named for assistive tools (AT-SPI), and so is the part its focus goes
+    // to (the grid's table): by the caption of the label beside it, which is linked to it as its
+    // label (label-for, labelled-by), else by its component name, "DBEdit1". A label is beside a
+    // control when it stands just left of it on its line (up to 40 pixels away) or else just
+    // above it (up to 16), and no other such control is nearer to it. A button, a label and the
+    // window are named by the caption they show, as Qt names them by itself, and a combo box by
+    // the text it shows (its label linked all the same), its edit field as above.
     void Loaded() override;
 
 protected:

@@ -14,6 +14,7 @@
 #include "db/fields.h"
 #include "forms/application.h"
 #include "forms/beep_observer.h"
+#include "forms/dbnavigator.h"
 #include "forms/edit_limit.h"
 #include "forms/field_data_link.h"
 #include "forms/properties.h"
@@ -206,6 +207,11 @@ bool TDBEdit::FilterEvent(QObject* watched, QEvent* event) {
 }
 
 bool TDBEdit::KeyPressed(QKeyEvent* key) {
+    if (TDBNavigator* navigator = TDBNavigator::ForEditBox(*this, link_->DataSource())) {
+        if (navigator->PressForKey(*key)) {
+            return true;
+        }
+    }
     if (key->key() == Qt::Key_Escape) {
         link_->Reset();
         SelectAll();

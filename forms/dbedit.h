@@ -20,6 +20,8 @@
 //   - Escape shows the field's value again (the record stays in editing) and selects it;
 //   - once the focus has left, the box shows the value as stored ("+080" reads "80").
 // A field's focus request (TField::FocusControl) gives this box the focus when it can take it.
+// On a window with a navigator the box's keys press its buttons (Page Down: Next, ...; the
+// table is in dbnavigator.h), as pressing them with the mouse does.
 //
 // Unlike TEdit it has no OnChange: the program's code meets the edit at the field.
 #pragma once

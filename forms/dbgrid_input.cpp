@@ -3,6 +3,7 @@
 // error (a conversion, a refused post or delete) is shown in the error box and the action ends
 // where it failed, leaving the typed text and the record's state as they were.
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -223,6 +224,13 @@ bool TDBGrid::HandleKey(QKeyEvent* key, bool inEditor) {
         key->ignore();
         return true;
     }
+    if (!inEditor && key->matches(QKeySequence::Copy)) {
+        if (CurrentRow() >= 0 && CurrentColumn() >= 0) {
+            QApplication::clipboard()->setText(
+                QString::fromStdString(CellText(CurrentRow(), CurrentColumn())));
+        }
+        return true;
+    }
     switch (key->key()) {
         case Qt::Key_Up:
             return Guarded([&] { PriorRow(); });
@@ -248,7 +256,15 @@ bool TDBGrid::HandleKey(QKeyEvent* key, bool inEditor) {
             return Guarded([&] { MoveColumn(1); });
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            if (!Has(TDBGridOption::dgTabs) || ctrl) {
+            if (ctrl) {
+                // Ctrl+Tab leaves the grid for the window's next control: the key climbs on to
+                // the window, from the cells (the editor closed first, its text kept).
+                if (inEditor) {
+                    Guarded([&] { HideEditor(); });
+                }
+                break;
+            }
+            if (!Has(TDBGridOption::dgTabs)) {
                 if (inEditor) {
                     return Guarded([&] { HideEditor(); });
                 }
@@ -601,6 +617,7 @@ void TDBGrid::ShowEditor(bool takeFocus) {
         LoadEditor();
     }
     editorShown_ = true;
+    editor_->setAccessibleName(QString::fromStdString(ColumnTitle(col_)));
     PlaceEditor();
     editor_->selectAll();
     if (takeFocus) {

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "base/codepage.h"
@@ -65,6 +66,13 @@ public:
         composition_ = text;
         update();
     }
+    // Opens the list, or closes it without choosing: what an assistive tool's action does.
+    void ToggleList() const {
+        if (toggleList_) {
+            toggleList_();
+        }
+    }
+    void SetToggleList(std::function<void()> toggle) { toggleList_ = std::move(toggle); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,6 +102,7 @@ private:
     QString composition_;
     bool listVisible_ = false;
     QAbstractItemView* listView_ = nullptr;
+    std::function<void()> toggleList_;
 };
 
 // The rows of the open list: a copy of the ListField texts of the list link's records, taken
@@ -143,11 +152,24 @@ private:
 
 // What a screen reader sees of the box: a combo box whose name and value are the shown text
 // (the name is the accessible name instead when one is set), expanded while the list is open,
-// with the list as its one child.
+// with the list as its one child; its actions, as a combo box's, open or close the list.
 class LookupBoxAccessible : public QAccessibleWidget {
 public:
     explicit LookupBoxAccessible(LookupBoxWidget* box)
         : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == showMenuAction() || actionName == pressAction()) {
+            Box()->ToggleList();
+        }
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override {
+        if (actionName == showMenuAction() || actionName == pressAction()) {
+            return {QStringLiteral("Alt+Down")};
+        }
+        return {};
+    }
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -305,6 +327,15 @@ TDBLookupComboBox::TDBLookupComboBox(base::TComponent* owner)
     layout->addWidget(view);
     view_ = view;
     Box()->SetListView(view_);
+    Box()->SetToggleList([this] {
+        Application().SafeCall([this] {
+            if (listVisible_) {
+                CloseUp(false);
+            } else {
+                DropDown();
+            }
+        });
+    });
 
     WatchEvents(Widget());
     WatchEvents(popup_);

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,11 +29,23 @@ constexpr const char* kAccessibleNames[kNavigateBtnCount] = {
     "第一笔 First", "上一笔 Prior", "下一笔 Next", "最后一笔 Last", "插入 Insert",
     "删除 Delete",  "编辑 Edit",    "保存 Post",   "取消 Cancel",   "刷新 Refresh"};
 
+// Each tool tip ends with the key that presses the button from a data-aware edit box, in Qt's
+// spelling of keys (kKeys below).
 constexpr const char* kToolTips[kNavigateBtnCount] = {
-    "第一笔记录 First record",  "上一笔记录 Prior record", "下一笔记录 Next record",
-    "最后一笔记录 Last record", "插入记录 Insert record",  "删除记录 Delete record",
-    "编辑记录 Edit record",     "保存修改 Post edit",      "取消修改 Cancel edit",
-    "刷新数据 Refresh data"};
+    "第一笔记录 First record (Ctrl+PgUp)", "上一笔记录 Prior record (PgUp)",
+    "下一笔记录 Next record (PgDown)",     "最后一笔记录 Last record (Ctrl+PgDown)",
+    "插入记录 Insert record (Ins)",        "删除记录 Delete record (Ctrl+Shift+Del)",
+    "编辑记录 Edit record (F2)",           "保存修改 Post edit (Ctrl+Enter)",
+    "取消修改 Cancel edit (Shift+Esc)",    "刷新数据 Refresh data (F5)"};
+
+// The keys, in the buttons' order. None of them edits text in a line edit; Enter stands for
+// both Enter keys.
+constexpr QKeyCombination kKeys[kNavigateBtnCount] = {
+    Qt::ControlModifier | Qt::Key_PageUp, QKeyCombination(Qt::Key_PageUp),
+    QKeyCombination(Qt::Key_PageDown),    Qt::ControlModifier | Qt::Key_PageDown,
+    QKeyCombination(Qt::Key_Insert),      Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Delete,
+    QKeyCombination(Qt::Key_F2),          Qt::ControlModifier | Qt::Key_Enter,
+    Qt::ShiftModifier | Qt::Key_Escape,   QKeyCombination(Qt::Key_F5)};
 
 constexpr const char* kDeleteQuestion = "Delete record?";
 
@@ -99,6 +112,18 @@ public:
 private:
     QTimer timer_;
 };
+
+// The button a key of a data-aware edit box stands for (kKeys), or -1.
+int ButtonOfKey(const QKeyEvent& key) {
+    const Qt::Key code = key.key() == Qt::Key_Return ? Qt::Key_Enter : Qt::Key(key.key());
+    const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, code);
+    for (int i = 0; i < kNavigateBtnCount; ++i) {
+        if (kKeys[i] == pressed) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -261,6 +286,41 @@ void TDBNavigator::BtnClick(TNavigateBtn button) {
             dataSet.Refresh();
             break;
     }
+}
+
+TDBNavigator* TDBNavigator::ForEditBox(const base::TComponent& box, const db::TDataSource* source) {
+    const base::TComponent* window = box.Owner();
+    if (!window) {
+        return nullptr;
+    }
+    TDBNavigator* found = nullptr;
+    for (base::TComponent* c : window->Components()) {
+        auto* navigator = dynamic_cast<TDBNavigator*>(c);
+        if (!navigator) {
+            continue;
+        }
+        if (source && navigator->DataSource() == source) {
+            return navigator;
+        }
+        if (!found) {
+            found = navigator;
+        }
+    }
+    return found;
+}
+
+bool TDBNavigator::PressForKey(const QKeyEvent& key) {
+    const int button = ButtonOfKey(key);
+    if (button < 0) {
+        return false;
+    }
+    // The button's own click, so that the key does exactly what pressing it does: nothing while
+    // it is disabled or hidden.
+    QAbstractButton* pressed = buttons_[static_cast<size_t>(button)];
+    if (visible_[static_cast<size_t>(button)]) {
+        pressed->click();
+    }
+    return true;
 }
 
 void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) {

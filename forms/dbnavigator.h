@@ -23,7 +23,17 @@
 // before the move and is shown in the error box.
 //
 // The navigator never takes the focus (neither the bar nor its buttons accept it), so pressing a
-// button leaves the focus in the edit box where it was, also when the action fails.
+// button leaves the focus in the edit box where it was, also when the action fails. The keyboard
+// reaches it from the window's data-aware edit boxes (TDBEdit), where these keys press a button
+// as a click does (each button's tool tip names its key); none of them edits text in a box:
+//
+//   | key              | button  |   | key               | button  |
+//   |------------------|---------|---|-------------------|---------|
+//   | Ctrl+Page Up     | First   |   | Ctrl+Shift+Delete | Delete  |
+//   | Page Up          | Prior   |   | F2                | Edit    |
+//   | Page Down        | Next    |   | Ctrl+Enter        | Post    |
+//   | Ctrl+Page Down   | Last    |   | Shift+Esc         | Cancel  |
+//   | Insert           | Insert  |   | F5                | Refresh |
 //
 // Holding Prior or Next repeats it: the first repeat comes 400 ms after the press, further ones
 // every 100 ms, until the button is released (whose click is one more step) or an action fails.
@@ -40,6 +50,7 @@
 #include "forms/control.h"
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace db {
 class TDataSource;
@@ -100,6 +111,13 @@ public:
     void BtnClick(TNavigateBtn button);
     // The button's widget (for drawing it or pressing it in a test).
     QAbstractButton* Button(TNavigateBtn button) const;
+
+    // The navigator the keys of a data-aware edit box press: the one of the box's window bound
+    // to `source`, else the window's first one; null when the window has none.
+    static TDBNavigator* ForEditBox(const base::TComponent& box, const db::TDataSource* source);
+    // Presses the button `key` stands for (the table above) as a click does, so nothing happens
+    // while it is disabled or hidden; true when `key` is one of those keys.
+    bool PressForKey(const QKeyEvent& key);
 
     // Replaces the repeat clock (tests).
     void SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer);

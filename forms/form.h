@@ -25,6 +25,7 @@
 // created first, and the window.
 #pragma once
 
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,8 +48,12 @@ public:
     std::string ClassName() const override { return className_; }
 
     // Left and Top place the window's outer frame on the screen; Width and Height are its outer
-    // size: the client area plus the frame that the definitions' outer sizes count (8 wide, 27
-    // high), whatever frame this desktop draws.
+    // size: the client area plus the window manager's frame. Until the window manager has framed
+    // the window (and where it draws none) the frame that the definitions' outer sizes count is
+    // assumed, 8 wide and 27 high; once the real frame is known the client area changes so that
+    // the outer size stays (a window whose client size was set keeps that instead). The client
+    // area never gets smaller than its controls need, and a window shown partly off the screen
+    // is moved onto the screen's available area.
     int Left() const override;
     int Top() const override;
     int Width() const override;
@@ -99,6 +104,10 @@ public:
     void Close();
     // The control that holds the window's focus (also while the window is not active), or null.
     TWinControl* ActiveControl() const;
+    // Gives the focus to the next (or previous) control that Tab reaches, in tab order, from
+    // the active control, wrapping around: what Ctrl+Tab and Ctrl+Shift+Tab do from any control,
+    // also from one (a grid) that keeps Tab for itself.
+    void FocusNextControl(bool forward);
 
     // Raises OnCreate, once; NewForm and TApplication::CreateForm call it after the constructor.
     void AfterConstruction();
@@ -130,6 +139,11 @@ protected:
 
 private:
     TButton* FindButton(bool defaultButton) const;
+    // The client size that reaches the right and bottom edges of every shown control.
+    QSize ControlsExtent() const;
+    void FitClientToControls();
+    void TakeRealFrame();
+    void KeepOnScreen();
     void WindowClosed();
 
     std::string className_;
@@ -142,6 +156,10 @@ private:
     bool showWhenCreated_ = false;
     bool activated_ = false;
     bool destroyed_ = false;
+    // The frame's width and height that Width and Height count now.
+    QSize frame_{kFrameWidth, kFrameHeight};
+    bool keepClientWidth_ = false;
+    bool keepClientHeight_ = false;
 };
 
 // Deletes a window the way the application does: OnDestroy first, then the window itself.
