@@ -1,6 +1,7 @@
 // entryguard as its user sees it: the real window from its real definition, keys typed into the
 // real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
 // score table read back with SQLite itself after each save.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -443,3 +444,50 @@ TEST_F(Entryguard, WithoutTheDatabaseTheWindowOpensEmpty) {
 }
 
 }  // namespace
+
+// Each navigator button pressed from a score box by the key its tool tip names does what a click
+// on it does: the same moves, writes, checks, boxes and enabled buttons, step by step, also where
+// the button is disabled (Next on the last record, Prior on the first).
+TEST_F(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
+    using scoretest::PressButton;
+    using scoretest::TypeScore;
+    const std::vector<scoretest::Step> steps = {
+        PressButton(TNavigateBtn::nbNext),
+        PressButton(TNavigateBtn::nbNext),
+        PressButton(TNavigateBtn::nbPrior),
+        PressButton(TNavigateBtn::nbLast),
+        PressButton(TNavigateBtn::nbNext),
+        PressButton(TNavigateBtn::nbFirst),
+        PressButton(TNavigateBtn::nbPrior),
+        PressButton(TNavigateBtn::nbEdit),
+        TypeScore(0, "85"),
+        PressButton(TNavigateBtn::nbCancel),
+        TypeScore(1, "66"),
+        PressButton(TNavigateBtn::nbPost),
+        TypeScore(2, "101"),
+        PressButton(TNavigateBtn::nbPost),
+        PressButton(TNavigateBtn::nbCancel),
+        PressButton(TNavigateBtn::nbInsert),
+        TypeScore(0, "50"),
+        TypeScore(1, "60"),
+        TypeScore(2, "70"),
+        PressButton(TNavigateBtn::nbPost),
+        PressButton(TNavigateBtn::nbDelete, "Cancel"),
+        PressButton(TNavigateBtn::nbDelete, "OK"),
+        PressButton(TNavigateBtn::nbRefresh),
+    };
+    const std::vector<std::string> byKey = scoretest::RunSteps<TForm1>(steps, true);
+    const std::vector<std::string> byMouse = scoretest::RunSteps<TForm1>(steps, false);
+    ASSERT_EQ(byKey.size(), steps.size());
+    ASSERT_EQ(byMouse.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(byKey[i], byMouse[i]) << "after step " << i;
+    }
+    using testing::HasSubstr;
+    using testing::StartsWith;
+    EXPECT_THAT(byMouse[0], StartsWith("李四|61|75|88"));
+    EXPECT_THAT(byMouse[9], StartsWith("张三|80|90|70"));
+    EXPECT_THAT(byMouse[11], HasSubstr("张三|80|66|70"));
+    EXPECT_THAT(byMouse[13], HasSubstr("boxes 数学分数超过范围"));
+    EXPECT_THAT(byMouse[21], HasSubstr("Delete record?/Delete record?/"));
+}

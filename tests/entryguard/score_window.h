@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,83 @@ public:
 private:
     Form* form_;
 };
+
+// One step of the user's work in a score window: a score typed over a box's text (box >= 0),
+// or a navigator button pressed, `answer` answering the box it asks (Delete's question).
+struct Step {
+    int box;
+    const char* text;
+    forms::TNavigateBtn button;
+    const char* answer;
+};
+inline Step TypeScore(int box, const char* text) {
+    return {box, text, forms::TNavigateBtn::nbFirst, nullptr};
+}
+inline Step PressButton(forms::TNavigateBtn button, const char* answer = nullptr) {
+    return {-1, "", button, answer};
+}
+
+// The key a button's tool tip names, "下一笔记录 Next record (PgDown)": Page Down.
+inline QKeyCombination KeyOfToolTip(const QAbstractButton* button) {
+    const QString tip = button->toolTip();
+    const qsizetype open = tip.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = tip.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) {
+        return {};
+    }
+    const QKeySequence sequence = QKeySequence::fromString(tip.mid(open + 1, close - open - 1));
+    return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+}
+
+// Runs `steps` in a fresh window over a fresh copy of the database, the buttons pressed `byKey`
+// (the key the button's tool tip names, on the focused box) or with the mouse, and gives after
+// each step what the user meets: the name label and the boxes, the state, the enabled buttons,
+// the focused box, the texts of every box shown so far and the stored rows.
+template <class Form>
+std::vector<std::string> RunSteps(const std::vector<Step>& steps, bool byKey) {
+    testsupport::ScopedTempDir folder(DBSUITE_SAMPLE_DIR, std::vector<std::string>{kDatabase});
+    testsupport::Boxes().Clear();
+    std::vector<std::string> seen;
+    ScoreWindow<Form> w;
+    if (!w.Show()) {
+        return {"not shown"};
+    }
+    for (const Step& step : steps) {
+        if (step.box >= 0) {
+            w.Retype(step.box, step.text);
+        } else {
+            if (step.answer) {
+                testsupport::Boxes().Answer(step.answer);
+            }
+            if (byKey) {
+                const QKeyCombination key = KeyOfToolTip(w.Button(step.button));
+                EXPECT_NE(key.key(), Qt::Key_unknown)
+                    << w.Button(step.button)->toolTip().toStdString();
+                testsupport::PressKey(QApplication::focusWidget(), key.key(),
+                                      key.keyboardModifiers());
+            } else {
+                w.Press(step.button);
+            }
+        }
+        std::string buttons;
+        for (const std::string& b : w.EnabledButtons()) {
+            buttons += b + " ";
+        }
+        std::string boxes;
+        for (const std::string& text : testsupport::Boxes().Texts()) {
+            boxes += text + "/";
+        }
+        std::string stored;
+        for (const std::string& row : Rows("SELECT * FROM 成绩单 ORDER BY rowid")) {
+            stored += row + ";";
+        }
+        seen.push_back(w.Shown() + " state " + std::to_string(static_cast<int>(w.State())) + " [" +
+                       buttons + "] focus " + std::to_string(w.FocusedBox()) + " boxes " + boxes +
+                       " stored " + stored);
+    }
+    forms::Application().DestroyForms();
+    return seen;
+}
 
 // The test of a score program: the sample database copied into a fresh current folder, beeps
 // counted, the boxes recorded (by the test main), and the window gone before the folder goes.

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <memory>
 #include <string>
@@ -199,5 +202,72 @@ INSTANTIATE_TEST_SUITE_P(Missing, LeapMissingTest,
                          [](const testing::TestParamInfo<MissingCase>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// The component holding the focus, by name.
+std::string FocusedName(const forms::TForm& form) {
+    const forms::TWinControl* active = form.ActiveControl();
+    return active ? active->Name() : "(none)";
+}
+
+// Tab stays in the grid (next column); Ctrl+Tab and Ctrl+Shift+Tab go round the grid, the edit
+// box and the button both ways, also from the grid's cell editor, whose typed text stays.
+TEST_F(LeapTest, CtrlTabGoesRoundTheGridTheBoxAndTheButtonBothWays) {
+    WithProducts({"A", "B"});
+    Start();
+    ASSERT_EQ(FocusedName(*form_), "DBGrid1");
+    const int column = Grid().CurrentColumn();
+    gridtest::Press(Grid(), Qt::Key_Tab);
+    EXPECT_EQ(FocusedName(*form_), "DBGrid1");
+    EXPECT_EQ(Grid().CurrentColumn(), column + 1);
+
+    std::vector<std::string> forward;
+    std::vector<std::string> back;
+    for (int i = 0; i < 3; ++i) {
+        testsupport::PressKey(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        forward.push_back(FocusedName(*form_));
+    }
+    for (int i = 0; i < 3; ++i) {
+        testsupport::PressKey(QApplication::focusWidget(), Qt::Key_Backtab,
+                              Qt::ControlModifier | Qt::ShiftModifier);
+        back.push_back(FocusedName(*form_));
+    }
+    EXPECT_THAT(forward, ElementsAre("Edit1", "Button1", "DBGrid1"));
+    EXPECT_THAT(back, ElementsAre("Button1", "Edit1", "DBGrid1"));
+    EXPECT_EQ(form_->Edit1->Text(), "");
+
+    gridtest::Press(Grid(), Qt::Key_F2);
+    ASSERT_TRUE(Grid().EditorActive());
+    gridtest::Type(Grid(), "7");
+    testsupport::PressKey(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(FocusedName(*form_), "Edit1");
+    EXPECT_EQ(Grid().CellText(Grid().CurrentRow(), Grid().CurrentColumn()), "7");
+}
+
+// Ctrl+C on the cells copies the current cell's text; the grid's editor is named by its column.
+TEST_F(LeapTest, CtrlCCopiesTheCurrentCellAndTheEditorIsNamedByItsColumn) {
+    WithProducts({"甲", "乙"});
+    Start();
+    QApplication::clipboard()->setText("before");
+    gridtest::Press(Grid(), Qt::Key_Down);
+    const int column = Grid().CurrentColumn();
+    const std::string cell = Grid().CellText(Grid().CurrentRow(), column);
+    ASSERT_FALSE(cell.empty());
+    gridtest::Press(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), cell);
+    EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
+
+    gridtest::Press(Grid(), Qt::Key_Right);
+    gridtest::Press(Grid(), Qt::Key_F2);
+    ASSERT_TRUE(Grid().EditorActive());
+    QWidget* editor = QApplication::focusWidget();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(),
+              Grid().ColumnTitle(Grid().CurrentColumn()));
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // postguard as its user sees it: the real window from its real definition, keys typed into the
 // real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
 // score table read back with SQLite itself after each save.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -337,3 +338,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Each navigator button pressed from a score box by the key its tool tip names does what a click
+// on it does, step by step: the moves, the record check before each save, the boxes it shows.
+TEST_F(Postguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
+    using scoretest::PressButton;
+    using scoretest::TypeScore;
+    const std::vector<scoretest::Step> steps = {
+        PressButton(TNavigateBtn::nbLast),    PressButton(TNavigateBtn::nbPrior),
+        PressButton(TNavigateBtn::nbFirst),   TypeScore(0, "150"),
+        PressButton(TNavigateBtn::nbNext),    PressButton(TNavigateBtn::nbCancel),
+        PressButton(TNavigateBtn::nbEdit),    TypeScore(2, "99"),
+        PressButton(TNavigateBtn::nbPost),    PressButton(TNavigateBtn::nbInsert),
+        PressButton(TNavigateBtn::nbCancel),  PressButton(TNavigateBtn::nbDelete, "OK"),
+        PressButton(TNavigateBtn::nbRefresh),
+    };
+    const std::vector<std::string> byKey = scoretest::RunSteps<TForm1>(steps, true);
+    const std::vector<std::string> byMouse = scoretest::RunSteps<TForm1>(steps, false);
+    ASSERT_EQ(byKey.size(), steps.size());
+    ASSERT_EQ(byMouse.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(byKey[i], byMouse[i]) << "after step " << i;
+    }
+    using testing::HasSubstr;
+    using testing::StartsWith;
+    EXPECT_THAT(byMouse[2], StartsWith("张三|80|90|70"));
+    EXPECT_THAT(byMouse[4], HasSubstr("boxes 语文分数超过范围"));
+    EXPECT_THAT(byMouse[8], HasSubstr("张三|80|90|99"));
+    EXPECT_THAT(byMouse[11], StartsWith("李四|61|75|88"));
+}
