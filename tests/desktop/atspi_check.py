@@ -68,6 +68,47 @@ def has_state(acc, state):
     return acc.getState().contains(state)
 
 
+def related(acc, relation):
+    """The accessibles `acc` stands in `relation` to (pyatspi.RELATION_LABELLED_BY, ...)."""
+    targets = []
+    for r in acc.getRelationSet():
+        if r.getRelationType() == relation:
+            targets += [r.getTarget(i) for i in range(r.getNTargets())]
+    return targets
+
+
+def check_labelled(control, label, what):
+    """`label` labels `control`, both ways round, as a screen reader follows them."""
+    by = [t.name for t in related(control, pyatspi.RELATION_LABELLED_BY)]
+    check(label.name in by, "%s is labelled by %r: %r" % (what, label.name, by))
+    targets = related(label, pyatspi.RELATION_LABEL_FOR)
+    check(any(t.getRole() == control.getRole() and t.name == control.name for t in targets),
+          "the label %r is the label for %s" % (label.name, what))
+
+
+def focus_event_after(action, role, seconds=5.0):
+    """Runs `action` and gives the accessible of `role` that then reports taking the focus."""
+    from gi.repository import GLib
+    got = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None and event.source.getRole() == role:
+            got.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    try:
+        action()
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while not got and time.monotonic() < deadline:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.05)
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    return got[-1] if got else None
+
+
 def press(acc):
     """Carries out the accessible's press action, as a screen reader's user does."""
     action = acc.queryAction()
@@ -133,6 +174,14 @@ def check_static(app, pid, display):
     expect_equal(table.queryTable().getRowHeader(0).name, "current",
                  "the indicator marks the first row current")
 
+    # The editor is no child of the table (whose children are its cells): a screen reader meets
+    # it as the focus moves to it.
+    editor = focus_event_after(lambda: keys(display, pid, "F2"), pyatspi.ROLE_TEXT)
+    if check(editor is not None, "F2 opens the cell editor, which takes the focus"):
+        expect_equal(editor.name, "姓名", "the cell editor is named by its column")
+        expect_equal(text_of(editor), "张三", "the cell editor holds the cell's text")
+    keys(display, pid, "Escape")
+
 
 NAVIGATOR = ["第一笔 First", "上一笔 Prior", "下一笔 Next", "最后一笔 Last", "插入 Insert",
              "删除 Delete", "编辑 Edit", "保存 Post", "取消 Cancel", "刷新 Refresh"]
@@ -146,8 +195,13 @@ def check_entryguard(app, pid, display):
     for label in ["姓名", "语文", "英语", "数学", "张三"]:
         check(label in labels, "a label reads %r" % label)
     boxes = {a.name: text_of(a) for a in find_all(window, pyatspi.ROLE_TEXT)}
-    expect_equal(boxes, {"DBEdit1": "80", "DBEdit2": "90", "DBEdit3": "70"},
-                 "the score boxes by name, with their texts")
+    expect_equal(boxes, {"语文": "80", "英语": "90", "数学": "70"},
+                 "the score boxes named by their labels, with their texts")
+    for name in ["语文", "英语", "数学"]:
+        box = find(window, pyatspi.ROLE_TEXT, name)
+        label = find(window, pyatspi.ROLE_LABEL, name)
+        if box is not None and label is not None:
+            check_labelled(box, label, "the score box %r" % name)
     bar = find(window, pyatspi.ROLE_TOOL_BAR, "DBNavigator1")
     if not check(bar is not None, "the navigator is a tool bar named DBNavigator1"):
         return
@@ -162,14 +216,25 @@ def check_entryguard(app, pid, display):
                  "the buttons enabled on the first record")
 
     press(by_name["下一笔 Next"])
-    moved = wait_for(lambda: text_of(find(window, pyatspi.ROLE_TEXT, "DBEdit1")) == "61")
+    moved = wait_for(lambda: text_of(find(window, pyatspi.ROLE_TEXT, "语文")) == "61")
     check(moved, "pressing 下一笔 Next through AT-SPI moves to the second record")
     boxes = {a.name: text_of(a) for a in find_all(window, pyatspi.ROLE_TEXT)}
-    expect_equal(boxes, {"DBEdit1": "61", "DBEdit2": "75", "DBEdit3": "88"},
+    expect_equal(boxes, {"语文": "61", "英语": "75", "数学": "88"},
                  "the score boxes on the second record")
     check(find(window, pyatspi.ROLE_LABEL, "李四") is not None, "the name label reads 李四")
     check(has_state(by_name["第一笔 First"], pyatspi.STATE_SENSITIVE),
           "第一笔 First is enabled away from the first record")
+
+    # The navigator by keyboard, from the score box that has the focus.
+    box = find(window, pyatspi.ROLE_TEXT, "语文")
+    check(wait_for(lambda: has_state(box, pyatspi.STATE_FOCUSED)), "the 语文 box has the focus")
+    keys(display, pid, "Next")
+    check(wait_for(lambda: text_of(box) == "60"), "Page Down in the box moves to the next record")
+    keys(display, pid, "ctrl+Prior")
+    check(wait_for(lambda: text_of(box) == "80"), "Ctrl+Page Up moves to the first record")
+    check(not has_state(by_name["第一笔 First"], pyatspi.STATE_SENSITIVE),
+          "第一笔 First is disabled again on the first record")
+    check(has_state(box, pyatspi.STATE_FOCUSED), "the focus stays in the box")
 
 
 MANAGERS = ["王建国", "李明华", "张志强", "陈晓东", "刘德明", "赵文静", "孙立新"]
@@ -186,8 +251,24 @@ def check_keylink(app, pid, display):
         return
     expect_equal(box.name, "", "the lookup box shows no manager before one is chosen")
     check(find(box, pyatspi.ROLE_LIST) is not None, "the lookup box exposes its list")
-    table = find(window, pyatspi.ROLE_TABLE, "DBGrid1")
-    check(table is not None, "the employees' grid is a table named DBGrid1")
+    label = find(window, pyatspi.ROLE_LABEL, "主管姓名")
+    if label is not None:
+        check_labelled(box, label, "the lookup box")
+    table = find(window, pyatspi.ROLE_TABLE, "部门员工列表")
+    check(table is not None, "the employees' grid is a table named by its label 部门员工列表")
+
+    # Its action opens the list, as a screen reader's user does, and again closes it.
+    action = box.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check(len(names) > 0, "the lookup box has actions: %r" % names)
+    if names:
+        action.doAction(0)
+        check(wait_for(lambda: has_state(box, pyatspi.STATE_EXPANDED)),
+              "its action %r opens the list" % names[0])
+        action.doAction(0)
+        check(wait_for(lambda: not has_state(box, pyatspi.STATE_EXPANDED)),
+              "the same action closes it again")
+        expect_equal(box.name, "", "closing it so chose nothing")
 
     keys(display, pid, "alt+Down")
     expanded = wait_for(lambda: has_state(box, pyatspi.STATE_EXPANDED))
@@ -217,13 +298,20 @@ def check_sieve(app, pid, display):
     expect_equal([b.name for b in boxes], ["请选择", "请选择"],
                  "two combo boxes, each named by the text it shows")
     fields = {a.name: text_of(a) for b in boxes for a in find_all(b, pyatspi.ROLE_TEXT)}
-    expect_equal(fields, {"ComboBox1": "请选择", "ComboBox2": "请选择"},
-                 "their edit fields by name, with their texts")
+    expect_equal(fields, {"字段名称": "请选择", "条件符号": "请选择"},
+                 "their edit fields named by their labels, with their texts")
+    for b, name in zip(boxes, ["字段名称", "条件符号"]):
+        label = find(window, pyatspi.ROLE_LABEL, name)
+        if label is not None:
+            check_labelled(b, label, "the combo box beside %r" % name)
     lists = [[i.name for i in find_all(b, pyatspi.ROLE_LIST_ITEM)] for b in boxes]
     expect_equal(lists, [["姓名", "语文", "英语", "数学"], ["=", ">", "<", ">=", "<=", "<>"]],
                  "their lists: the field names (put in when the window showed) and the signs")
-    edit = find(window, pyatspi.ROLE_TEXT, "Edit1")
-    check(edit is not None and text_of(edit) == "", "the value box Edit1, empty")
+    edit = find(window, pyatspi.ROLE_TEXT, "条件值")
+    check(edit is not None and text_of(edit) == "", "the value box named by its label 条件值, empty")
+    label = find(window, pyatspi.ROLE_LABEL, "条件值")
+    if edit is not None and label is not None:
+        check_labelled(edit, label, "the value box")
     table = find(window, pyatspi.ROLE_TABLE, "DBGrid1")
     if check(table is not None, "the grid is a table named DBGrid1"):
         expect_equal(table_rows(table, 2), STUDENTS[:2], "the cells of the first rows")
@@ -248,12 +336,39 @@ def check_rowdump(app, pid, display):
           "pressing it through AT-SPI lists the rows: %r" % (items or [])[:3])
 
 
+def check_leap(app, pid, display):
+    window = the_window(app, "leap")
+    if window is None:
+        return
+    table = find(window, pyatspi.ROLE_TABLE, "DBGrid1")
+    edit = find(window, pyatspi.ROLE_TEXT, "Edit1")
+    button = find(window, pyatspi.ROLE_PUSH_BUTTON, "快速移动")
+    if not check(None not in (table, edit, button), "the grid, the count box and the button"):
+        return
+    check(wait_for(lambda: has_state(table, pyatspi.STATE_FOCUSED)), "the grid has the focus")
+
+    def focus_after(key):
+        keys(display, pid, key)
+        got = wait_for(lambda: [c for c in (table, edit, button)
+                                if has_state(c, pyatspi.STATE_FOCUSED)], seconds=3)
+        return (got[0].getRole(), got[0].name) if got and len(got) == 1 else None
+
+    order = [(pyatspi.ROLE_TEXT, "Edit1"), (pyatspi.ROLE_PUSH_BUTTON, "快速移动"),
+             (pyatspi.ROLE_TABLE, "DBGrid1")]
+    expect_equal([focus_after("ctrl+Tab") for _ in order], order,
+                 "Ctrl+Tab goes from the grid to the box, the button and back to the grid")
+    expect_equal([focus_after("ctrl+shift+Tab") for _ in order],
+                 [order[1], order[0], order[2]],
+                 "Ctrl+Shift+Tab goes round the other way")
+
+
 CHECKS = {
     "static": check_static,
     "entryguard": check_entryguard,
     "keylink": check_keylink,
     "sieve": check_sieve,
     "rowdump": check_rowdump,
+    "leap": check_leap,
 }
 
 
