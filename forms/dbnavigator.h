@@ -2,20 +2,17 @@
 // edit them. The ten buttons, always in this order (VisibleButtons hides some; the shown ones
 // share the bar's width, 24 pixels each on a bar 240 wide):
 //
-//   | button  | pressing it                                        | enabled when (data set open) |
-//   |---------|----------------------------------------------------|-------------------------------|
-//   | First   | First()                                            | BOF is not set | | Prior   |
-//   Prior()                                            | BOF is not set                | | Next |
-//   Next()                                             | EOF is not set                | | Last |
-//   Last()                                             | EOF is not set                | | Insert
-//   | Insert(): a new, empty record before the current   | CanModify()                   | | Delete
-//   | with ConfirmDelete: "Delete record?" (OK, Cancel); | CanModify() and not IsEmpty() | | | on
-//   OK (or without it) Delete(); a new record is    |                               | |         |
-//   dropped                                            |                               | | Edit |
-//   Edit()                                             | CanModify() and not editing   | | Post |
-//   Post(): writes the changed boxes, then saves       | editing                       | | Cancel
-//   | Cancel(): drops every unsaved change, no check     | editing                       | |
-//   Refresh | Refresh(): reads the records again                 | CanModify()                   |
+//   First    First(); enabled unless BOF is set
+//   Prior    Prior(); enabled unless BOF is set
+//   Next     Next(); enabled unless EOF is set
+//   Last     Last(); enabled unless EOF is set
+//   Insert   Insert(): a new, empty record before the current; enabled when CanModify()
+//   Delete   with ConfirmDelete "Delete record?" (OK, Cancel), on OK (or without it) Delete();
+//            a new record is dropped; enabled when CanModify() and not IsEmpty()
+//   Edit     Edit(); enabled when CanModify() and not editing
+//   Post     Post(): writes the changed boxes, then saves; enabled while editing
+//   Cancel   Cancel(): drops every unsaved change, no check; enabled while editing
+//   Refresh  Refresh(): reads the records again; enabled when CanModify()
 //
 // With the data set closed (or no data source) all ten are disabled. The moves, Insert and Refresh
 // first finish the edit in progress (TDataSet::CheckBrowseMode: the boxes write their changed
