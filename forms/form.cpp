@@ -110,7 +110,9 @@ void TForm::FitClientToControls() {
 
 void TForm::TakeRealFrame() {
     QWindow* window = Widget()->windowHandle();
-    if (!window || !Widget()->isVisible()) {
+    // A maximised or full-screen window is the window manager's to size.
+    if (!window || !Widget()->isVisible() ||
+        (Widget()->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         return;
     }
     const QMargins margins = window->frameMargins();
