@@ -86,13 +86,15 @@ def check_labelled(control, label, what):
           "the label %r is the label for %s" % (label.name, what))
 
 
-def focus_event_after(action, role, seconds=5.0):
-    """Runs `action` and gives the accessible of `role` that then reports taking the focus."""
+def focus_event_after(action, role=None, seconds=5.0):
+    """Runs `action` and gives the accessible (of `role`, when given) that then reports taking
+    the focus."""
     from gi.repository import GLib
     got = []
 
     def on_focus(event):
-        if event.detail1 == 1 and event.source is not None and event.source.getRole() == role:
+        if event.detail1 == 1 and event.source is not None and (
+                role is None or event.source.getRole() == role):
             got.append(event.source)
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
@@ -315,6 +317,12 @@ def check_sieve(app, pid, display):
     table = find(window, pyatspi.ROLE_TABLE, "DBGrid1")
     if check(table is not None, "the grid is a table named DBGrid1"):
         expect_equal(table_rows(table, 2), STUDENTS[:2], "the cells of the first rows")
+    check_ctrl_tab_round(window, pid, display, [
+        (pyatspi.ROLE_TABLE, "DBGrid1"), (pyatspi.ROLE_PUSH_BUTTON, "筛选"),
+        (pyatspi.ROLE_PUSH_BUTTON, "下一笔"), (pyatspi.ROLE_PUSH_BUTTON, "上一笔"),
+        (pyatspi.ROLE_COMBO_BOX, "请选择"), (pyatspi.ROLE_COMBO_BOX, "请选择"),
+        (pyatspi.ROLE_TEXT, "条件值"), (pyatspi.ROLE_PUSH_BUTTON, "显示全部记录")],
+        "the grid, the buttons, the boxes")
 
 
 def check_rowdump(app, pid, display):
@@ -341,25 +349,44 @@ def check_leap(app, pid, display):
     if window is None:
         return
     table = find(window, pyatspi.ROLE_TABLE, "DBGrid1")
-    edit = find(window, pyatspi.ROLE_TEXT, "Edit1")
-    button = find(window, pyatspi.ROLE_PUSH_BUTTON, "快速移动")
-    if not check(None not in (table, edit, button), "the grid, the count box and the button"):
+    if not check(table is not None, "the grid is a table named DBGrid1"):
         return
     check(wait_for(lambda: has_state(table, pyatspi.STATE_FOCUSED)), "the grid has the focus")
+    check_ctrl_tab_round(window, pid, display, [
+        (pyatspi.ROLE_TABLE, "DBGrid1"), (pyatspi.ROLE_TEXT, "Edit1"),
+        (pyatspi.ROLE_PUSH_BUTTON, "快速移动")], "the grid, the count box and the button")
 
-    def focus_after(key):
-        keys(display, pid, key)
-        got = wait_for(lambda: [c for c in (table, edit, button)
-                                if has_state(c, pyatspi.STATE_FOCUSED)], seconds=3)
-        return (got[0].getRole(), got[0].name) if got and len(got) == 1 else None
 
-    order = [(pyatspi.ROLE_TEXT, "Edit1"), (pyatspi.ROLE_PUSH_BUTTON, "快速移动"),
-             (pyatspi.ROLE_TABLE, "DBGrid1")]
-    expect_equal([focus_after("ctrl+Tab") for _ in order], order,
-                 "Ctrl+Tab goes from the grid to the box, the button and back to the grid")
-    expect_equal([focus_after("ctrl+shift+Tab") for _ in order],
-                 [order[1], order[0], order[2]],
-                 "Ctrl+Shift+Tab goes round the other way")
+def check_ctrl_tab_round(window, pid, display, order, what):
+    """Ctrl+Tab from the first control of `order` (the one focused at start) visits the others in
+    turn and comes back; Ctrl+Shift+Tab goes the other way. `order` holds each control as a screen
+    reader meets it as it takes the focus: (role, name)."""
+    def step(key):
+        got = focus_event_after(lambda: keys(display, pid, key), seconds=3)
+        return (got.getRole(), got.name) if got is not None else None
+
+    rest = order[1:] + order[:1]
+    expect_equal([step("ctrl+Tab") for _ in order], rest, "Ctrl+Tab goes round %s" % what)
+    expect_equal([step("ctrl+shift+Tab") for _ in order], list(reversed(order[1:])) + order[:1],
+                 "Ctrl+Shift+Tab goes round %s the other way" % what)
+
+
+def check_querylist(app, pid, display):
+    window = the_window(app, "querylist")
+    if window is None:
+        return
+    check_ctrl_tab_round(window, pid, display,
+                         [(pyatspi.ROLE_TABLE, "DBGrid1"), (pyatspi.ROLE_COMBO_BOX, "ComboBox1")],
+                         "the grid and the statement box")
+
+
+def check_deptpick(app, pid, display):
+    window = the_window(app, "deptpick")
+    if window is None:
+        return
+    check_ctrl_tab_round(window, pid, display,
+                         [(pyatspi.ROLE_TABLE, "DBGrid1"), (pyatspi.ROLE_COMBO_BOX, "ComboBox1")],
+                         "the grid and the department box")
 
 
 CHECKS = {
@@ -369,6 +396,8 @@ CHECKS = {
     "sieve": check_sieve,
     "rowdump": check_rowdump,
     "leap": check_leap,
+    "querylist": check_querylist,
+    "deptpick": check_deptpick,
 }
 
 
