@@ -45,7 +45,13 @@ stop() {  # stop PID: ends one process started here and waits for it
 }
 cleanup() {
   stop "$program_pid"
+  # The bus launcher's own bus (a dbus-daemon it started) would outlive it: ended by its id too.
+  local children=
+  [ -n "$bus_pid" ] && children=$(pgrep -P "$bus_pid" 2>/dev/null)
   stop "$bus_pid"
+  for child in $children; do
+    kill "$child" 2>/dev/null
+  done
   stop "$xvfb_pid"
   rm -rf "$work"
 }
