@@ -19,10 +19,10 @@
 //   }
 //
 // Its life: constructed (definition read, every component loaded), then OnCreate (NewForm or the
-// application's CreateForm); Show() shows it (OnShow, the first control in tab order takes the
-// focus, then on the first showing only OnActivate); closing the main window ends the message
-// loop; destruction raises OnDestroy (through FormDeleter), then destroys the components, last
-// created first, and the window.
+// application's CreateForm); Show() shows it (OnShow, moved onto the screen where it stands
+// partly off it, the first control in tab order takes the focus, then on the first showing only
+// OnActivate); closing the main window ends the message loop; destruction raises OnDestroy
+// (through FormDeleter), then destroys the components, last created first, and the window.
 #pragma once
 
 #include <QSize>

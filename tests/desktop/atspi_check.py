@@ -362,7 +362,7 @@ def check_ctrl_tab_round(window, pid, display, order, what):
     turn and comes back; Ctrl+Shift+Tab goes the other way. `order` holds each control as a screen
     reader meets it as it takes the focus: (role, name)."""
     def step(key):
-        got = focus_event_after(lambda: keys(display, pid, key), seconds=3)
+        got = focus_event_after(lambda: keys(display, pid, key))
         return (got.getRole(), got.name) if got is not None else None
 
     rest = order[1:] + order[:1]
