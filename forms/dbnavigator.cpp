@@ -290,23 +290,16 @@ void TDBNavigator::BtnClick(TNavigateBtn button) {
 
 TDBNavigator* TDBNavigator::ForEditBox(const base::TComponent& box, const db::TDataSource* source) {
     const base::TComponent* window = box.Owner();
-    if (!window) {
+    if (!window || !source) {
         return nullptr;
     }
-    TDBNavigator* found = nullptr;
     for (base::TComponent* c : window->Components()) {
         auto* navigator = dynamic_cast<TDBNavigator*>(c);
-        if (!navigator) {
-            continue;
-        }
-        if (source && navigator->DataSource() == source) {
+        if (navigator && navigator->DataSource() == source) {
             return navigator;
         }
-        if (!found) {
-            found = navigator;
-        }
     }
-    return found;
+    return nullptr;
 }
 
 bool TDBNavigator::PressForKey(const QKeyEvent& key) {

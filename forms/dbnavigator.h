@@ -109,8 +109,8 @@ public:
     // The button's widget (for drawing it or pressing it in a test).
     QAbstractButton* Button(TNavigateBtn button) const;
 
-    // The navigator the keys of a data-aware edit box press: the one of the box's window bound
-    // to `source`, else the window's first one; null when the window has none.
+    // The navigator the keys of a data-aware edit box press: the (first) one of the box's
+    // window bound to the box's data source `source`; null when there is none.
     static TDBNavigator* ForEditBox(const base::TComponent& box, const db::TDataSource* source);
     // Presses the button `key` stands for (the table above) as a click does, so nothing happens
     // while it is disabled or hidden; true when `key` is one of those keys.

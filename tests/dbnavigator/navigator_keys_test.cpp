@@ -20,6 +20,12 @@ const std::string kScoreBox = R"({"name": "ScoreBox", "class": "TDBEdit", "prope
     "Left": 8, "Top": 8, "Width": 121, "Height": 21, "DataSource": "DataSource1",
     "DataField": "分数", "TabOrder": 0}})";
 
+// A second table on the same database, with its data source.
+const std::string kSecondTable = R"(
+    {"name": "Table2", "class": "TADOTable", "properties": {"Active": true,
+     "TableName": "学生", "ConnectionString": "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=controls.mdb;Persist Security Info=False"}},
+    {"name": "DataSource2", "class": "TDataSource", "properties": {"DataSet": "Table2"}})";
+
 std::string Navigator(const std::string& name, const std::string& source,
                       const std::string& more = "") {
     return R"({"name": ")" + name + R"(", "class": "TDBNavigator", "properties": {"Left": 0,
@@ -62,12 +68,15 @@ TEST_F(NavigatorKeys, WithoutANavigatorTheKeysMoveNothing) {
     EXPECT_EQ(table().State(), db::TDataSetState::dsBrowse);
 }
 
+// A navigator of another data source is not the box's: its keys move neither data set.
+TEST_F(NavigatorKeys, ANavigatorOfAnotherDataSourceIsNotTheBoxs) {
+    Show(kSecondTable + "," + Navigator("Nav2", "DataSource2") + "," + kScoreBox);
+    EXPECT_EQ(After(Qt::Key_PageDown), "张三");
+    EXPECT_EQ(After(Qt::Key_PageDown, Qt::NoModifier, "Table2"), "张三");
+}
+
 TEST_F(NavigatorKeys, TheNavigatorOfTheBoxsOwnDataSourceIsPressed) {
-    const std::string second = R"(
-        {"name": "Table2", "class": "TADOTable", "properties": {"Active": true,
-         "TableName": "学生", "ConnectionString": "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=controls.mdb;Persist Security Info=False"}},
-        {"name": "DataSource2", "class": "TDataSource", "properties": {"DataSet": "Table2"}})";
-    Show(second + "," + Navigator("Nav2", "DataSource2") + "," + kScoreBox + "," +
+    Show(kSecondTable + "," + Navigator("Nav2", "DataSource2") + "," + kScoreBox + "," +
          Navigator("Nav1", "DataSource1"));
     EXPECT_EQ(After(Qt::Key_PageDown), "李四");
     EXPECT_EQ(After(Qt::Key_PageDown, Qt::ControlModifier), "王五");
