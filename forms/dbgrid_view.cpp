@@ -7,6 +7,27 @@
 
 namespace forms::detail {
 
+namespace {
+
+// A cell shows one line of its text, elided at the cell's width. No screen is wide enough to show
+// more characters than this, so a longer text is cut here, with the elision mark, before Qt lays
+// it out: laying out a text of millions of characters to elide it takes seconds.
+constexpr size_t kShownCharacters = 4096;
+
+QString ShownText(const std::string& text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // In UTF-8 every byte but a continuation byte (10xxxxxx) starts a character.
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == kShownCharacters) {
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(i)) + QChar(0x2026);
+        }
+    }
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -19,7 +40,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    if (role == Qt::DisplayRole) {
+        return ShownText(grid_.CellText(index.row(), index.column()));
+    }
+    if (role == Qt::AccessibleTextRole) {
         return QString::fromStdString(grid_.CellText(index.row(), index.column()));
     }
     return {};

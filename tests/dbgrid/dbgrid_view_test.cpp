@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QHeaderView>
@@ -153,6 +154,28 @@ TEST_F(GridViewTest, AScreenReaderSeesTheCellsAndTheCurrentRow) {
     Press(Grid(), Qt::Key_Right);
     EXPECT_TRUE(cells->cellAt(1, 1)->tableCellInterface()->isSelected());
     EXPECT_FALSE(cells->cellAt(1, 0)->tableCellInterface()->isSelected());
+}
+
+TEST_F(GridViewTest, AVeryLongTextShowsItsBeginningAndAScreenReaderHearsItAll) {
+    // Texts around the most characters a cell shows (4,096), and far beyond.
+    MakeScores({"(printf('%.4096c', '长'), 1, 1, 1)", "(printf('%.4097c', '长'), 2, 2, 2)",
+                "(printf('%.300000c', 'x') || '尾', 3, 3, 3)"},
+               "CREATE TABLE 成绩单 (姓名 TEXT(255), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT)");
+    Open();
+    auto* view = qobject_cast<QAbstractItemView*>(Grid().KeyTarget());
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    const QString whole = QString(4096, QChar(0x957F));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), whole);
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::DisplayRole).toString(), whole + QChar(0x2026));
+    EXPECT_EQ(model->data(model->index(2, 0), Qt::DisplayRole).toString(),
+              QString(4096, 'x') + QChar(0x2026));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(table, nullptr);
+    const QString heard = table->tableInterface()->cellAt(2, 0)->text(QAccessible::Name);
+    EXPECT_EQ(heard.size(), 300001);
+    EXPECT_TRUE(heard.endsWith(QStringLiteral("x尾")));
+    EXPECT_EQ(model->data(model->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("3"));
 }
 
 TEST_F(GridViewTest, MemoFieldsShowAMarkAndAreNotEditedInPlace) {
