@@ -188,8 +188,7 @@ void Recordset::EnsureOrder() {
     for (size_t i = 0; i < sorted_.size(); ++i) {
         sorted_[i] = NaturalAt(i);
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [&keys](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
+    keys.Sort(sorted_);
     sortedValid_ = true;
 }
 
@@ -286,15 +285,13 @@ void Recordset::RebuildView() {
 base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
     const std::uint32_t row = Physical(pos);
     CheckColumn(column);
-    if (row >= rowset_->rows.Size()) {
-        rowset_->ReadTo(row);
-    }
-    if (row >= rowset_->rows.Size()) {
+    const auto [store, index] = rowset_->Find(row);
+    if (store == nullptr) {
         // The file failed before the row could be read; the view has shrunk to what was read.
         throw base::EProviderError("Row position " + std::to_string(pos) +
                                    " could not be read from the file");
     }
-    return rowset_->rows.Get(row, column);
+    return store->Get(index, column);
 }
 
 // --- the current position ---

@@ -26,27 +26,29 @@ namespace ado::detail {
 
 bool IsTextColumn(provider::ColumnType type);
 
-// The keys of every row of a store for the given sort columns, read out of the store once so that
-// sorting compares plain numbers and byte ranges rather than variants.
+// Sorting a store's rows by given sort columns. The first column's value of each row is also
+// made into one 64-bit number that orders as the values do (a number's bits arranged to order as
+// an unsigned number; a text's first seven bytes and its length, see row_order.cpp): the rows are
+// sorted by these numbers a byte at a time, with no comparison, and only rows whose numbers tie
+// are compared by their values.
 class SortKeys {
 public:
     SortKeys(const provider::RowStore& rows, const std::vector<provider::Column>& columns,
              const std::vector<size_t>& sortColumns);
-    // True when physical row `a` sorts before physical row `b` (ties: false both ways).
-    bool Less(std::uint32_t a, std::uint32_t b) const;
+    // Sorts physical rows by the keys; rows that tie keep their order (stable).
+    void Sort(std::vector<std::uint32_t>& order) const;
+    // <0, 0 or >0 as physical row `a` sorts before, with or after row `b`, by the sort columns
+    // from the `from`th on.
+    int Compare(std::uint32_t a, std::uint32_t b, size_t from = 0) const;
 
 private:
-    struct Key {
-        size_t column = 0;
-        bool text = false;
-        std::vector<double> numbers;       // numeric columns: per row
-        std::vector<std::uint64_t> spans;  // text columns: per row, offset << 32 | length in arena_
-    };
-    std::string_view TextOf(const Key& key, std::uint32_t row) const;
+    std::uint64_t LeadingKey(std::uint32_t row) const;
+    // True when two rows with this leading key have equal values in the first sort column.
+    bool Exact(std::uint64_t leadingKey) const;
 
     const provider::RowStore& rows_;
-    std::vector<Key> keys_;
-    std::string arena_;
+    std::vector<size_t> columns_;
+    std::vector<bool> text_;  // per sort column
 };
 
 // One restriction condition, with its value brought into the column's order.

@@ -82,6 +82,11 @@ public:
     // Reads up to `count` more rows into the store. Throws base::EProviderError when the file
     // fails; the feed is then done, and the result holds the rows read before.
     virtual void Read(size_t count) = 0;
+    // The result's last rows, read ahead of the rows before them, from the same state of the file:
+    // at least the last `count` of them, read now when they are not yet. Row i of the store given
+    // is the result's row Total() - 1 - i. Null when this feed cannot read ahead (or not that
+    // far); the rows are then read in order. Throws as Read does, but the feed goes on.
+    virtual const RowStore* LastRows([[maybe_unused]] size_t count) { return nullptr; }
 };
 
 // An open result: its columns, its rows, and where rows are written back.
@@ -106,6 +111,12 @@ struct Rowset {
     bool Complete() const { return !feed || feed->Done(); }
     // Reads on until row `row` is read (or the result ends). Throws as RowFeed::Read does.
     void ReadTo(size_t row);
+    // The store that holds row `row` (< Total()) and the row's index in it: the rows read in
+    // order, or, for a row near the end while the rest is still being read, the last rows read
+    // ahead of the others (RowFeed::LastRows), so that the end of a long result shows at once;
+    // else it reads on up to the row. The store is null when the file failed before the row was
+    // read. Throws as RowFeed::Read does.
+    std::pair<const RowStore*, size_t> Find(size_t row);
     // Reads every row not read yet.
     void ReadAll();
 };

@@ -151,10 +151,14 @@ std::function<void()>& Hook() {
 
 // The rest of a table's rows: its statement, still open on the row after the last one read, and
 // with it the connection's read of the file as it was when the table was opened.
+//
+// Its last rows may be read ahead of the others, by a second statement on the same connection:
+// while the first is open the connection keeps one read of the file, so both see the same rows.
+// They are held apart (the store is filled in order) until the rows read in order reach them.
 class SqliteFeed final : public RowFeed {
 public:
     SqliteFeed(sqlite3* db, Statement stmt, std::unique_ptr<ScanCache> cache, CellReader cells,
-               RowStore& rows, size_t total, std::string fileName, std::string source)
+               RowStore& rows, size_t total, std::string fileName, const ReadOptions& options)
         : db_(db),
           stmt_(std::move(stmt)),
           cache_(std::move(cache)),
@@ -162,7 +166,8 @@ public:
           rows_(rows),
           total_(total),
           fileName_(std::move(fileName)),
-          source_(std::move(source)) {
+          source_(options.source),
+          lastRowsSql_(options.lastRowsSql) {
         Feeds().push_back(this);
         if (Hook()) {
             Hook()();
@@ -199,11 +204,47 @@ public:
         }
     }
 
+    const RowStore* LastRows(size_t count) override {
+        // The first read ahead is what a window needs at the end; a later one, further back,
+        // doubles it, until reading on in order is the cheaper way.
+        constexpr size_t kFirst = 1024;
+        constexpr size_t kMost = 65536;
+        if (!stmt_ || lastRowsSql_.empty() || count > kMost) {
+            return nullptr;
+        }
+        if (last_ && last_->Size() >= count) {
+            return last_.get();
+        }
+        size_t wanted = last_ ? last_->Size() : kFirst;
+        while (wanted < count) {
+            wanted *= 2;
+        }
+        wanted = std::min(wanted, total_ - rows_.Size());
+        std::vector<ColumnType> kinds;
+        for (size_t col = 0; col < rows_.ColumnCount(); ++col) {
+            kinds.push_back(rows_.Type(col));
+        }
+        auto last = std::make_unique<RowStore>(kinds);
+        last->Reserve(wanted);
+        Statement stmt = PrepareOwn(db_, lastRowsSql_, fileName_, source_);
+        sqlite3_bind_int64(stmt.get(), 1, static_cast<sqlite3_int64>(wanted));
+        int rc = SQLITE_DONE;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            cells_.Append(stmt.get(), *last);
+        }
+        if (rc != SQLITE_DONE) {
+            ThrowSqliteError(db_, rc, fileName_, source_);
+        }
+        last_ = std::move(last);
+        return last_->Size() >= count ? last_.get() : nullptr;
+    }
+
 private:
     void End() {
         if (!stmt_) {
             return;
         }
+        last_.reset();
         stmt_.reset();
         auto& feeds = Feeds();
         feeds.erase(std::remove(feeds.begin(), feeds.end(), this), feeds.end());
@@ -219,6 +260,8 @@ private:
     size_t total_;
     std::string fileName_;
     std::string source_;
+    std::string lastRowsSql_;
+    std::unique_ptr<RowStore> last_;  // the last rows read ahead, from the last back
 };
 
 bool FeedsOpenOn(sqlite3* db) {
@@ -245,6 +288,23 @@ void Rowset::ReadTo(size_t row) {
     while (!Complete() && rows.Size() <= row) {
         feed->Read(std::max(kReadStep, row + 1 - rows.Size()));
     }
+}
+
+std::pair<const RowStore*, size_t> Rowset::Find(size_t row) {
+    if (row >= rows.Size() && !Complete()) {
+        // A row nearer the end than the rows read so far is read with the last rows ahead.
+        const size_t total = feed->Total();
+        if (row < total && row - rows.Size() > kReadStep && total - row < row - rows.Size()) {
+            if (const RowStore* last = feed->LastRows(total - row)) {
+                return {last, total - 1 - row};
+            }
+        }
+        ReadTo(row);
+    }
+    if (row < rows.Size()) {
+        return {&rows, row};
+    }
+    return {nullptr, 0};
 }
 
 void Rowset::ReadAll() {
@@ -287,18 +347,23 @@ void FinishPendingReads(sqlite3* db) noexcept {
     }
 }
 
-std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::string& fileName,
-                                   const ReadOptions& options) {
-    sqlite3_stmt* stmt = owned.get();
-    const int first = options.rowidFirst ? 1 : 0;
-    const int count = sqlite3_column_count(stmt) - first;
-    auto rowset = std::make_unique<Rowset>();
-    std::vector<bool> learnt(static_cast<size_t>(count), false);
-    std::vector<std::string> originTable(static_cast<size_t>(count));
-    std::map<std::string, std::optional<TableInfo>> tables;
+namespace {
 
+// A result's columns as the statement declares them, before any row is read.
+struct ResultColumns {
+    std::vector<Column> columns;
+    std::vector<bool> learnt;              // per column: its kind is learnt from its values
+    std::vector<std::string> originTable;  // per column: the table named in its errors
+};
+
+ResultColumns ReadColumns(sqlite3* db, sqlite3_stmt* stmt, int first, const std::string& fileName,
+                          const std::string& source) {
+    const int count = sqlite3_column_count(stmt) - first;
+    ResultColumns result;
+    result.learnt.assign(static_cast<size_t>(count), false);
+    std::map<std::string, std::optional<TableInfo>> tables;
     for (int c = 0; c < count; ++c) {
-        int i = c + first;
+        const int i = c + first;
         Column column;
         column.name = Text(sqlite3_column_name(stmt, i));
         if (auto declared = MapDeclaredType(Text(sqlite3_column_decltype(stmt, i)))) {
@@ -306,12 +371,11 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
             column.size = declared->size;
         } else {
             column.type = ColumnType::Integer;
-            learnt[static_cast<size_t>(c)] = true;
+            result.learnt[static_cast<size_t>(c)] = true;
         }
         std::string table = Text(sqlite3_column_table_name(stmt, i));
         std::string origin = Text(sqlite3_column_origin_name(stmt, i));
         std::string database = Text(sqlite3_column_database_name(stmt, i));
-        originTable[static_cast<size_t>(c)] = table;
         if (!table.empty() && !origin.empty() && database == "main") {
             auto found = tables.find(table);
             if (found == tables.end()) {
@@ -326,12 +390,18 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
                 }
             }
         }
-        rowset->columns.push_back(std::move(column));
+        result.originTable.push_back(table.empty() ? source : table);
+        result.columns.push_back(std::move(column));
     }
+    return result;
+}
 
+// The one table that the writable columns come from; none (and no writable column) when they come
+// from several. A base column named a second time is read-only there.
+std::string ChooseBaseTable(std::vector<Column>& columns) {
     std::set<std::string> baseTables;
     std::set<std::pair<std::string, std::string>> baseColumns;
-    for (Column& column : rowset->columns) {
+    for (Column& column : columns) {
         if (!column.Writable()) {
             continue;
         }
@@ -343,54 +413,74 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
         baseTables.insert(column.baseTable);
     }
     if (baseTables.size() == 1) {
-        rowset->baseTable = *baseTables.begin();
-    } else {
-        for (Column& column : rowset->columns) {
-            column.baseTable.clear();
-            column.baseColumn.clear();
-        }
+        return *baseTables.begin();
     }
-    rowset->hasRowid = options.rowidFirst;
+    for (Column& column : columns) {
+        column.baseTable.clear();
+        column.baseColumn.clear();
+    }
+    return {};
+}
 
-    std::vector<ColumnType> kinds;
-    std::vector<std::string> names;
-    for (size_t col = 0; col < rowset->columns.size(); ++col) {
-        const Column& column = rowset->columns[col];
-        kinds.push_back(column.type);
-        names.push_back(column.name);
-        if (originTable[col].empty()) {
-            originTable[col] = options.source;
-        }
-    }
-    RowStore& rows = rowset->rows = RowStore(kinds);
-    CellReader cells(first, learnt, std::move(originTable), std::move(names));
-    const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
-    auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
-    const size_t limit = inPart ? options.firstRows : SIZE_MAX;
+// Steps the statement until `limit` rows are in the store or it ends; true when rows remain.
+bool ReadFirstRows(sqlite3* db, sqlite3_stmt* stmt, const CellReader& cells, RowStore& rows,
+                   size_t limit, const std::string& fileName, const std::string& source) {
     int rc = SQLITE_DONE;
     while (rows.Size() < limit && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         cells.Append(stmt, rows);
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        ThrowSqliteError(db, rc, fileName, options.source);
+        ThrowSqliteError(db, rc, fileName, source);
     }
-    if (rc == SQLITE_ROW) {
-        // The statement is open and holds the file's state for the rest: the count made now is
-        // of the same rows.
-        const std::int64_t total = CountRows(db, options.countSql, fileName, options.source);
-        rowset->feed = std::make_unique<SqliteFeed>(
-            db, std::move(owned), std::move(cache), std::move(cells), rows,
-            std::max(static_cast<size_t>(total), rows.Size()), fileName, options.source);
-        return rowset;
-    }
-    rows.ShrinkToFit();
-    for (size_t col = 0; col < rowset->columns.size(); ++col) {
+    return rc == SQLITE_ROW;
+}
+
+// A result read to its end: its spare room given back, and the kinds learnt from its values
+// taken into its columns.
+void SettleColumns(Rowset& rowset, const std::vector<bool>& learnt) {
+    rowset.rows.ShrinkToFit();
+    for (size_t col = 0; col < rowset.columns.size(); ++col) {
         if (learnt[col]) {
-            Column& column = rowset->columns[col];
-            column.type = rows.Type(col);
+            Column& column = rowset.columns[col];
+            column.type = rowset.rows.Type(col);
             column.size = column.type == ColumnType::Text ? 255 : 0;
         }
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::string& fileName,
+                                   const ReadOptions& options) {
+    sqlite3_stmt* stmt = owned.get();
+    const int first = options.rowidFirst ? 1 : 0;
+    auto rowset = std::make_unique<Rowset>();
+    ResultColumns read = ReadColumns(db, stmt, first, fileName, options.source);
+    rowset->columns = std::move(read.columns);
+    rowset->baseTable = ChooseBaseTable(rowset->columns);
+    rowset->hasRowid = options.rowidFirst;
+
+    std::vector<ColumnType> kinds;
+    std::vector<std::string> names;
+    for (const Column& column : rowset->columns) {
+        kinds.push_back(column.type);
+        names.push_back(column.name);
+    }
+    RowStore& rows = rowset->rows = RowStore(kinds);
+    CellReader cells(first, read.learnt, std::move(read.originTable), std::move(names));
+    const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
+    auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
+    const size_t limit = inPart ? options.firstRows : SIZE_MAX;
+    if (!ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source)) {
+        SettleColumns(*rowset, read.learnt);
+        return rowset;
+    }
+    // The statement is open and holds the file's state for the rest: the count made now is of
+    // the same rows.
+    const std::int64_t total = CountRows(db, options.countSql, fileName, options.source);
+    rowset->feed = std::make_unique<SqliteFeed>(
+        db, std::move(owned), std::move(cache), std::move(cells), rows,
+        std::max(static_cast<size_t>(total), rows.Size()), fileName, options);
     return rowset;
 }
 

@@ -22,6 +22,9 @@ struct ReadOptions {
     // learnt from its values needs them all.
     size_t firstRows = 0;
     std::string countSql;
+    // When not empty, the rest's last rows may be read ahead of the others by this statement,
+    // which gives the rows of `stmt` from the last back, as many as its one parameter says.
+    std::string lastRowsSql;
 };
 
 // Steps `stmt` to its end and returns every row with the columns' metadata:

@@ -171,6 +171,90 @@ std::int64_t ScaleCurrency(double units) {
     return static_cast<std::int64_t>(scaled);
 }
 
+// What Set stores of a value that is not null, by the column's kind; a value of any other kind
+// cannot be stored there.
+
+bool IsWholeVariant(base::VarType vt) {
+    return vt == base::VarType::Smallint || vt == base::VarType::Integer;
+}
+
+std::int64_t WholeVariant(const base::Variant& value) {
+    return value.Type() == base::VarType::Smallint ? value.Smallint() : value.Integer();
+}
+
+std::string_view TextOf(const base::Variant& value) {
+    if (value.Type() != base::VarType::String) {
+        NotConvertible();
+    }
+    return value.String();
+}
+
+// SmallInt and Integer: a whole number, or a floating point one rounded to the nearest, within
+// the column's range.
+std::int64_t WholeOf(const base::Variant& value, ColumnType type) {
+    const base::VarType vt = value.Type();
+    std::int64_t v = 0;
+    if (IsWholeVariant(vt)) {
+        v = WholeVariant(value);
+    } else if (vt == base::VarType::Double && std::isfinite(value.Double()) &&
+               std::fabs(value.Double()) < 9.2e18) {
+        v = RoundToWhole(value.Double());
+    } else {
+        NotConvertible();
+    }
+    const std::int64_t lo = type == ColumnType::SmallInt ? INT16_MIN : INT32_MIN;
+    const std::int64_t hi = type == ColumnType::SmallInt ? INT16_MAX : INT32_MAX;
+    if (v < lo || v > hi) {
+        NotConvertible();
+    }
+    return v;
+}
+
+bool BooleanOf(const base::Variant& value) {
+    if (value.Type() != base::VarType::Boolean) {
+        NotConvertible();
+    }
+    return value.Boolean();
+}
+
+// The amount times 10000, from a currency, a whole number of units or a floating point one.
+std::int64_t ScaledCurrencyOf(const base::Variant& value) {
+    const base::VarType vt = value.Type();
+    if (vt == base::VarType::Currency) {
+        return value.CurrencyValue().scaled;
+    }
+    if (IsWholeVariant(vt)) {
+        return WholeVariant(value) * 10000;
+    }
+    if (vt == base::VarType::Double) {
+        return ScaleCurrency(value.Double());
+    }
+    NotConvertible();
+}
+
+double DoubleOf(const base::Variant& value) {
+    const base::VarType vt = value.Type();
+    if (IsWholeVariant(vt)) {
+        return static_cast<double>(WholeVariant(value));
+    }
+    if (vt != base::VarType::Double) {
+        NotConvertible();
+    }
+    return value.Double();
+}
+
+// A date's day number, or a floating point number taken as one.
+double DaysOf(const base::Variant& value) {
+    const base::VarType vt = value.Type();
+    if (vt == base::VarType::Date) {
+        return value.Date().days;
+    }
+    if (vt != base::VarType::Double) {
+        NotConvertible();
+    }
+    return value.Double();
+}
+
 }  // namespace
 
 RowStore::RowStore(const std::vector<ColumnType>& types) {
@@ -460,102 +544,76 @@ base::Variant RowStore::Get(size_t row, size_t col) const {
     return base::Variant::Null();
 }
 
+std::string_view RowStore::Text(size_t row, size_t col) const {
+    assert(col < columns_.size());
+    assert(row < size_);
+    const ColumnData& c = columns_[col];
+    if (StorageOf(c.type) != Storage::Text) {
+        WrongKind("Text", c.type);
+    }
+    // A row set to null in the middle of the store may still span its old bytes.
+    return c.nulls.Test(row) ? std::string_view() : TextAt(c, row);
+}
+
 void RowStore::Set(size_t row, size_t col, const base::Variant& value) {
     ColumnData& c = Checked(row, col);
-    using base::VarType;
-    VarType vt = value.Type();
-    if (vt == VarType::Null || vt == VarType::Empty) {
-        ForgetForeign(c, row);
-        c.nulls.Set(row, true);
-        switch (StorageOf(c.type)) {
-            case Storage::Real:
-                c.reals[row] = 0;
-                break;
-            case Storage::Text:
-                ClearText(c, row);
-                break;
-            default:
-                SetWholeAt(c, row, 0);
-        }
+    const base::VarType vt = value.Type();
+    if (vt == base::VarType::Null || vt == base::VarType::Empty) {
+        SetNull(c, row);
         return;
     }
-    if (vt == VarType::String && StorageOf(c.type) != Storage::Text) {
-        if (StorageOf(c.type) == Storage::Real) {
-            c.reals[row] = 0;
-        } else {
-            SetWholeAt(c, row, 0);
-        }
-        c.foreign[row] = value.String();
-        c.nulls.Set(row, false);
+    if (vt == base::VarType::String && StorageOf(c.type) != Storage::Text) {
+        SetForeign(c, row, value.String());
         return;
     }
-    bool whole = vt == VarType::Smallint || vt == VarType::Integer;
-    auto wholeValue = [&]() -> std::int64_t {
-        return vt == VarType::Smallint ? value.Smallint() : value.Integer();
-    };
     switch (c.type) {
         case ColumnType::Text:
         case ColumnType::Memo:
-            if (vt != VarType::String) {
-                NotConvertible();
-            }
-            SetText(row, col, value.String());
+            SetText(row, col, TextOf(value));
             return;
         case ColumnType::SmallInt:
-        case ColumnType::Integer: {
-            std::int64_t v = 0;
-            if (whole) {
-                v = wholeValue();
-            } else if (vt == VarType::Double && std::isfinite(value.Double()) &&
-                       std::fabs(value.Double()) < 9.2e18) {
-                v = RoundToWhole(value.Double());
-            } else {
-                NotConvertible();
-            }
-            std::int64_t lo = c.type == ColumnType::SmallInt ? INT16_MIN : INT32_MIN;
-            std::int64_t hi = c.type == ColumnType::SmallInt ? INT16_MAX : INT32_MAX;
-            if (v < lo || v > hi) {
-                NotConvertible();
-            }
-            SetInt(row, col, v);
+        case ColumnType::Integer:
+            SetInt(row, col, WholeOf(value, c.type));
             return;
-        }
         case ColumnType::Boolean:
-            if (vt != VarType::Boolean) {
-                NotConvertible();
-            }
-            SetInt(row, col, value.Boolean() ? 1 : 0);
+            SetInt(row, col, BooleanOf(value) ? 1 : 0);
             return;
         case ColumnType::Currency:
-            if (vt == VarType::Currency) {
-                SetInt(row, col, value.CurrencyValue().scaled);
-            } else if (whole) {
-                SetInt(row, col, wholeValue() * 10000);
-            } else if (vt == VarType::Double) {
-                SetReal(row, col, value.Double());
-            } else {
-                NotConvertible();
-            }
+            SetInt(row, col, ScaledCurrencyOf(value));
             return;
         case ColumnType::Double:
-            if (whole) {
-                SetReal(row, col, static_cast<double>(wholeValue()));
-            } else if (vt == VarType::Double) {
-                SetReal(row, col, value.Double());
-            } else {
-                NotConvertible();
-            }
+            SetReal(row, col, DoubleOf(value));
             return;
         case ColumnType::DateTime:
-            if (vt == VarType::Date) {
-                SetReal(row, col, value.Date().days);
-            } else if (vt == VarType::Double) {
-                SetReal(row, col, value.Double());
-            } else {
-                NotConvertible();
-            }
+            SetReal(row, col, DaysOf(value));
             return;
     }
+}
+
+void RowStore::SetNull(ColumnData& c, size_t row) {
+    ForgetForeign(c, row);
+    c.nulls.Set(row, true);
+    switch (StorageOf(c.type)) {
+        case Storage::Real:
+            c.reals[row] = 0;
+            break;
+        case Storage::Text:
+            ClearText(c, row);
+            break;
+        case Storage::Whole:
+            SetWholeAt(c, row, 0);
+            break;
+    }
+}
+
+void RowStore::SetForeign(ColumnData& c, size_t row, const std::string& text) {
+    if (StorageOf(c.type) == Storage::Real) {
+        c.reals[row] = 0;
+    } else {
+        SetWholeAt(c, row, 0);
+    }
+    c.foreign[row] = text;
+    c.nulls.Set(row, false);
 }
 
 void RowStore::SetInt(size_t row, size_t col, std::int64_t v) {

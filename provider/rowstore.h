@@ -45,6 +45,9 @@ public:
     // The value as a variant of the column's kind (null when empty).
     base::Variant Get(size_t row, size_t col) const;
     bool IsNull(size_t row, size_t col) const { return columns_[col].nulls.Test(row); }
+    // The bytes of a Text or Memo cell, empty when null, with no copy: valid until the store
+    // next changes. Any other kind is a programming error (std::logic_error).
+    std::string_view Text(size_t row, size_t col) const;
     // Stores a value already converted to the column's kind (the caller converts; the store
     // converts only between whole and floating numbers). Null or empty makes it null. A text in
     // a column of another kind is a value the file holds that the kind cannot (another tool
@@ -243,6 +246,9 @@ private:
     static void Widen(ColumnData& c, unsigned width);
     static void ClearValues(ColumnData& c);
     static void ForgetForeign(ColumnData& c, size_t row);
+    static void SetNull(ColumnData& c, size_t row);
+    // Keeps a text that the column's kind cannot hold (see Set).
+    static void SetForeign(ColumnData& c, size_t row, const std::string& text);
     static void OpenTextSlot(ColumnData& c, size_t row);
     static size_t TextStart(const ColumnData& c, size_t row);
     static void LayText(ColumnData& c, size_t row, std::string_view v);

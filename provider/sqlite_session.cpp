@@ -228,6 +228,9 @@ private:
         if (withRowid) {
             options.firstRows = kFirstRows;
             options.countSql = "SELECT count(*) FROM " + QuoteIdentifier(table.name);
+            options.lastRowsSql = "SELECT " + table.rowidName + ", * FROM " +
+                                  QuoteIdentifier(table.name) + " ORDER BY " + table.rowidName +
+                                  " DESC LIMIT ?";
         }
         OpenResult result;
         result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);

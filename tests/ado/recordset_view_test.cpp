@@ -1,5 +1,8 @@
 // The recordset's view: stable sort in exact byte order (numbers numeric, null first) and the
 // restriction, both through the binary search on the leading sort columns and through the scan.
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -179,6 +182,86 @@ TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
         }
     }
     EXPECT_EQ(total, static_cast<size_t>(rows));
+}
+
+// Sorting must give the order the rules give when every value is compared in full: texts that
+// share long beginnings or begin one another, bytes above ASCII, negative numbers and -0.
+TEST_F(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
+    std::mt19937 random(11);
+    const std::vector<std::string> pieces = {"abcdefg", "abcdefgh", "a", "b", "张", "\x7F", "~"};
+    const std::vector<std::string> numbers = {"NULL",  "0",      "-0.0", "-1",    "1", "-2.5",
+                                              "1e300", "-1e300", "0.5",  "-0.25", "7"};
+    struct Row {
+        int id;
+        std::optional<std::string> text;
+        std::optional<double> number;
+    };
+    std::vector<Row> rows;
+    std::string sql = "CREATE TABLE t (id INTEGER, k TEXT(40), x DOUBLE);INSERT INTO t VALUES ";
+    for (int i = 0; i < 2000; ++i) {
+        Row row{i, std::nullopt, std::nullopt};
+        std::string text;
+        if (random() % 9 != 0) {
+            row.text = "";
+            for (unsigned n = random() % 4; n > 0; --n) {
+                *row.text += pieces[random() % pieces.size()];
+            }
+            text = "'" + *row.text + "'";
+        } else {
+            text = "NULL";
+        }
+        const std::string& number = numbers[random() % numbers.size()];
+        if (number != "NULL") {
+            row.number = std::stod(number);
+        }
+        sql += (i ? ",(" : "(") + std::to_string(i) + "," + text + "," + number + ")";
+        rows.push_back(row);
+    }
+    Exec("SORT.mdb", sql);
+    auto compareText = [](const Row& a, const Row& b) {
+        if (!a.text || !b.text) {
+            return a.text.has_value() - b.text.has_value();
+        }
+        const int c = a.text->compare(*b.text);
+        return (c > 0) - (c < 0);
+    };
+    auto compareNumber = [](const Row& a, const Row& b) {
+        if (!a.number || !b.number) {
+            return a.number.has_value() - b.number.has_value();
+        }
+        return (*a.number > *b.number) - (*a.number < *b.number);
+    };
+    struct Case {
+        std::vector<size_t> sort;
+        std::function<bool(const Row&, const Row&)> less;
+    };
+    const std::vector<Case> cases = {
+        {{1}, [&](const Row& a, const Row& b) { return compareText(a, b) < 0; }},
+        {{2}, [&](const Row& a, const Row& b) { return compareNumber(a, b) < 0; }},
+        {{1, 2},
+         [&](const Row& a, const Row& b) {
+             const int c = compareText(a, b);
+             return c != 0 ? c < 0 : compareNumber(a, b) < 0;
+         }},
+        {{2, 1},
+         [&](const Row& a, const Row& b) {
+             const int c = compareNumber(a, b);
+             return c != 0 ? c < 0 : compareText(a, b) < 0;
+         }},
+    };
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(Connect("SORT.mdb"), "t", provider::SourceKind::Table));
+    for (const Case& c : cases) {
+        std::vector<Row> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), c.less);
+        rs.SetSort(c.sort);
+        ASSERT_EQ(rs.RecordCount(), 2000);
+        for (std::int64_t pos = 0; pos < 2000; ++pos) {
+            ASSERT_EQ(rs.ValueAt(pos, 0).AsInteger(), expected[static_cast<size_t>(pos)].id)
+                << "sorted by " << c.sort.front() << (c.sort.size() > 1 ? " and more" : "")
+                << ", position " << pos;
+        }
+    }
 }
 
 TEST_F(ViewTest, WrittenSortValueTakesItsPlaceAtTheNextRestriction) {

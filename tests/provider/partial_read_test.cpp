@@ -107,6 +107,42 @@ TEST_F(PartialReadTest, RowsAreTheFilesAsItWasWhenTheTableOpened) {
     }
 }
 
+TEST_F(PartialReadTest, RowsNearTheEndAreFoundAheadOfTheRestFromTheSameStateOfTheFile) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(20000);
+    auto rowset = OpenScores();
+    const size_t read = rowset->rows.Size();
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE rowid > 19990; INSERT INTO 成绩单 VALUES ('新', "
+                        "1, 1); UPDATE 成绩单 SET 姓名 = '改' WHERE rowid = 19000;"),
+              SQLITE_OK);
+    auto nameAt = [&](size_t row) {
+        const auto [store, index] = rowset->Find(row);
+        EXPECT_NE(store, nullptr) << row;
+        return store ? store->Get(index, 0).AsString() : std::string();
+    };
+    // The last row, one a window further up, and rows further back still: none of them makes the
+    // rows between be read, and each is the file's as it was when the table opened.
+    EXPECT_EQ(nameAt(19999), "学生20000");
+    EXPECT_EQ(nameAt(19980), "学生19981");
+    EXPECT_EQ(nameAt(18999), "学生19000");
+    EXPECT_EQ(nameAt(14000), "学生14001");
+    EXPECT_EQ(rowset->rows.Size(), read);
+    EXPECT_EQ(rowset->Total(), 20000u);
+    // A row nearer those read than the end is read in order.
+    EXPECT_EQ(nameAt(3000), "学生3001");
+    EXPECT_GT(rowset->rows.Size(), 3000u);
+    EXPECT_LT(rowset->rows.Size(), 14000u);
+
+    const auto stored = Query("s.mdb", "SELECT 姓名 FROM 成绩单 ORDER BY rowid");
+    ASSERT_EQ(stored.size(), 19991u);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), 20000u);
+    EXPECT_EQ(rowset->rows.Get(18999, 0).AsString(), "学生19000");
+    EXPECT_EQ(nameAt(19999), "学生20000");
+    EXPECT_EQ(rowset->rows.Rowid(19999), 20000);
+}
+
 TEST_F(PartialReadTest, AnotherProgramMayWriteOnceTheRowsAreRead) {
     // With the rollback journal the read holds the file: another program's write waits for it.
     Make(5000);

@@ -126,13 +126,29 @@ TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowW
     Press(Grid(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
 
+    // Again on a fresh open: the end and the rows above it show while the rows between are still
+    // to be read, and the count stays exact; then the rest arrives as the window waits.
     DataSet().Close();
     DataSet().Open();
+    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "学生50000|5||");
+    EXPECT_EQ(DataSet().RecNo(), static_cast<std::int64_t>(sample + 50000));
+    Press(Grid(), Qt::Key_PageUp);
+    Press(Grid(), Qt::Key_Up);
+    const std::string above = CurrentRowText(Grid());
+    EXPECT_THAT(above, testing::MatchesRegex("学生499[0-9][0-9]\\|[0-9]+\\|\\|"));
+    EXPECT_EQ(DataSet().RecordCount(), static_cast<std::int64_t>(sample + 50000));
     EXPECT_TRUE(ado::ReadPendingRows(0));
     for (int turn = 0; turn < 500 && ado::ReadPendingRows(0); ++turn) {
         QTest::qWait(5);
     }
     EXPECT_FALSE(ado::ReadPendingRows(0));
+    EXPECT_EQ(CurrentRowText(Grid()), above);
+    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "学生50000|5||");
+    Press(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
+
     // Editing waits for nothing and writes the one record.
     ClickCell(Grid(), 0, 1);
     Type(Grid(), "99");
