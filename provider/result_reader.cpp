@@ -272,12 +272,22 @@ bool FeedsOpenOn(sqlite3* db) {
 // Rows read a step: small enough that a step between two events is not felt.
 constexpr size_t kReadStep = 4096;
 
-std::int64_t CountRows(sqlite3* db, const std::string& sql, const std::string& fileName,
-                       const std::string& source) {
-    Statement count = PrepareOwn(db, sql, fileName, source);
+// The rows of a result, counted while its statement holds the file's state; nullopt when the count
+// cannot be prepared.
+std::optional<std::int64_t> CountRows(sqlite3* db, const ReadOptions& options,
+                                      const std::string& fileName) {
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, options.countSql.c_str(), -1, &raw, nullptr);
+    Statement count(raw);
+    if (prepared != SQLITE_OK || !count) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < options.countParams.size(); ++i) {
+        BindParam(count.get(), static_cast<int>(i + 1), options.countParams[i]);
+    }
     const int rc = sqlite3_step(count.get());
     if (rc != SQLITE_ROW) {
-        ThrowSqliteError(db, rc, fileName, source);
+        ThrowSqliteError(db, rc, fileName, options.source);
     }
     return sqlite3_column_int64(count.get(), 0);
 }
@@ -471,16 +481,18 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
     const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
     auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
     const size_t limit = inPart ? options.firstRows : SIZE_MAX;
-    if (!ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source)) {
-        SettleColumns(*rowset, read.learnt);
-        return rowset;
+    if (ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source)) {
+        // The statement is open and holds the file's state for the rest: the count made now is
+        // of the same rows.
+        if (const std::optional<std::int64_t> total = CountRows(db, options, fileName)) {
+            rowset->feed = std::make_unique<SqliteFeed>(
+                db, std::move(owned), std::move(cache), std::move(cells), rows,
+                std::max(static_cast<size_t>(*total), rows.Size()), fileName, options);
+            return rowset;
+        }
+        ReadFirstRows(db, stmt, cells, rows, SIZE_MAX, fileName, options.source);
     }
-    // The statement is open and holds the file's state for the rest: the count made now is of
-    // the same rows.
-    const std::int64_t total = CountRows(db, options.countSql, fileName, options.source);
-    rowset->feed = std::make_unique<SqliteFeed>(
-        db, std::move(owned), std::move(cache), std::move(cells), rows,
-        std::max(static_cast<size_t>(total), rows.Size()), fileName, options);
+    SettleColumns(*rowset, read.learnt);
     return rowset;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "provider/provider.h"
 #include "provider/sqlite_handle.h"
@@ -17,11 +18,13 @@ struct ReadOptions {
     // The table or query opened by name (named in errors), empty for a statement.
     std::string source;
     // When not 0, read only this many rows at once and leave the rest to the rowset's feed,
-    // counted by `countSql` (a statement whose one value is the number of rows `stmt` gives).
-    // Only a result whose every column has a declared kind is read in part: a column's kind
-    // learnt from its values needs them all.
+    // counted by `countSql` (a statement whose one value is the number of rows `stmt` gives),
+    // with `countParams` bound. Only a result whose every column has a declared kind is read in
+    // part: a column's kind learnt from its values needs them all. A count that SQLite cannot
+    // prepare (a statement that is no query of rows) has the rest read at once.
     size_t firstRows = 0;
     std::string countSql;
+    std::vector<Param> countParams;
     // When not empty, the rest's last rows may be read ahead of the others by this statement,
     // which gives the rows of `stmt` from the last back, as many as its one parameter says.
     std::string lastRowsSql;

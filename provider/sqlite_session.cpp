@@ -15,14 +15,18 @@
 // so that a damaged file is reported at open. The default rollback journal is kept.
 //
 // Tables by name: read in row id order; a table with row ids reads its first kFirstRows rows and
-// its count at once, and the rest as provider.h says of Rowset::feed. Before it writes, and before
-// a statement that is not a plain query, a session reads the rest of every such table of the
-// process; as it closes, the rest of its own.
+// its count at once, and the rest as provider.h says of Rowset::feed; its last rows may be read
+// ahead, in reverse row id order. Before it writes, and before a statement that is not a plain
+// query, a session reads the rest of every result of the process still being read; as it closes,
+// the rest of its own.
 //
-// Statements: one text is one statement. Text after it other than blanks, line breaks, ";" and
-// comments is refused, so that a text never runs a second statement unseen; an empty text is
-// refused. Parameters are positional ("?") and bound, never spliced into the text. A statement
-// that attaches or makes a file of its own (ATTACH, VACUUM INTO) names that file when it fails.
+// Statements: a query reads its first kFirstRows rows and counts the others in the same state of
+// the file (the query as a subquery of a count), as a table does; the rest follows as provider.h
+// says of Rowset::feed. A query that cannot be counted so is read at once. One text is one
+// statement. Text after it other than blanks, line breaks, ";" and comments is refused, so that a
+// text never runs a second statement unseen; an empty text is refused. Parameters are positional
+// ("?") and bound, never spliced into the text. A statement that attaches or makes a file of its
+// own (ATTACH, VACUUM INTO) names that file when it fails.
 #include "provider/sqlite_session.h"
 
 #include <unistd.h>
@@ -110,6 +114,19 @@ StatementFile FileOfStatement(const std::string& text, const std::vector<Param>&
         file.name = params[0].value.String();
     }
     return file;
+}
+
+// A statement that counts the rows a query gives: the query as a subquery, without the ";"
+// that may end it, on lines of its own so that a comment at its end ends there.
+std::string CountStatement(std::string_view query) {
+    size_t end = query.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(query[end - 1]))) {
+        --end;
+    }
+    if (end > 0 && query[end - 1] == ';') {
+        --end;
+    }
+    return "SELECT count(*) FROM (\n" + std::string(query.substr(0, end)) + "\n)";
 }
 
 class SqliteSession final : public Session {
@@ -286,7 +303,12 @@ private:
                 ThrowStatementError(rc, text, params);
             }
         } else {
-            result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, ReadOptions{});
+            const std::string_view statement(text.data(), static_cast<size_t>(tail - text.data()));
+            ReadOptions options;
+            options.firstRows = kFirstRows;
+            options.countSql = CountStatement(statement);
+            options.countParams = params;
+            result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);
         }
         // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, also across a
         // statement that changes no rows (CREATE TABLE): only a statement that changed rows

@@ -236,6 +236,48 @@ TEST_F(PartialReadTest, TheApplicationIsToldAndReadsOnBetweenEvents) {
     provider::SetPendingRowsHook({});
 }
 
+TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFile) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(9000);
+    // Parameters, an order, a closing ";" and a comment after it: the count sees what the query
+    // sees.
+    const std::string sql =
+        "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= ? ORDER BY 语文 DESC, rowid; -- the best";
+    const std::string same =
+        "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40 ORDER BY 语文 DESC, rowid";
+    const auto expected = Query("s.mdb", same);
+    ASSERT_GT(expected.size(), 2000u);
+    auto rowset = std::move(
+        session_
+            ->Open(sql, SourceKind::Statement, {{std::int32_t{40}, provider::ColumnType::Integer}})
+            .rowset);
+    EXPECT_FALSE(rowset->Complete());
+    EXPECT_EQ(rowset->Total(), expected.size());
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE 语文 = 99; UPDATE 成绩单 SET 姓名 = '改'"),
+              SQLITE_OK);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(rowset->rows.Get(r, 0).AsString() + "|" + rowset->rows.Get(r, 1).AsString(),
+                  expected[r][0] + "|" + expected[r][1])
+            << r;
+    }
+    EXPECT_NE(Query("s.mdb", same), expected);
+}
+
+TEST_F(PartialReadTest, AQueryOfFewRowsOrOfAComputedValueIsReadAtOnce) {
+    Make(3000);
+    for (const char* sql : {"SELECT * FROM 成绩单 WHERE rowid <= 1000",
+                            "SELECT 姓名, 语文 + 数学 FROM 成绩单", "PRAGMA table_info(成绩单)"}) {
+        SCOPED_TRACE(sql);
+        auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
+        ASSERT_NE(rowset, nullptr);
+        EXPECT_TRUE(rowset->Complete());
+        EXPECT_EQ(rowset->rows.Size(), Query("s.mdb", sql).size());
+    }
+}
+
 TEST_F(PartialReadTest, AColumnOfNoDeclaredKindIsReadInFull) {
     // Its kind is learnt from all its values.
     Exec("s.mdb",
