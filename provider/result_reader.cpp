@@ -481,7 +481,10 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
     const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
     auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
     const size_t limit = inPart ? options.firstRows : SIZE_MAX;
-    if (ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source)) {
+    // A query that sorted its rows has done its whole work by its first row, and a count would
+    // do it again: its rest is read at once.
+    const bool more = ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source);
+    if (more && sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0) == 0) {
         // The statement is open and holds the file's state for the rest: the count made now is
         // of the same rows.
         if (const std::optional<std::int64_t> total = CountRows(db, options, fileName)) {
@@ -490,6 +493,8 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
                 std::max(static_cast<size_t>(*total), rows.Size()), fileName, options);
             return rowset;
         }
+    }
+    if (more) {
         ReadFirstRows(db, stmt, cells, rows, SIZE_MAX, fileName, options.source);
     }
     SettleColumns(*rowset, read.learnt);

@@ -239,12 +239,11 @@ TEST_F(PartialReadTest, TheApplicationIsToldAndReadsOnBetweenEvents) {
 TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFile) {
     Exec("s.mdb", "PRAGMA journal_mode=WAL;");
     Make(9000);
-    // Parameters, an order, a closing ";" and a comment after it: the count sees what the query
+    // Parameters, a condition, a closing ";" and a comment after it: the count sees what the query
     // sees.
     const std::string sql =
-        "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= ? ORDER BY 语文 DESC, rowid; -- the best";
-    const std::string same =
-        "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40 ORDER BY 语文 DESC, rowid";
+        "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= ? ORDER BY rowid; -- forty and over";
+    const std::string same = "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40 ORDER BY rowid";
     const auto expected = Query("s.mdb", same);
     ASSERT_GT(expected.size(), 2000u);
     auto rowset = std::move(
@@ -266,10 +265,12 @@ TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFi
     EXPECT_NE(Query("s.mdb", same), expected);
 }
 
-TEST_F(PartialReadTest, AQueryOfFewRowsOrOfAComputedValueIsReadAtOnce) {
+TEST_F(PartialReadTest, AQueryOfFewRowsASortedQueryAndAComputedValueAreReadAtOnce) {
     Make(3000);
-    for (const char* sql : {"SELECT * FROM 成绩单 WHERE rowid <= 1000",
-                            "SELECT 姓名, 语文 + 数学 FROM 成绩单", "PRAGMA table_info(成绩单)"}) {
+    // A query that sorts has done its work by its first row: a count would sort again.
+    for (const char* sql :
+         {"SELECT * FROM 成绩单 WHERE rowid <= 1000", "SELECT * FROM 成绩单 ORDER BY 数学, 姓名",
+          "SELECT 姓名, 语文 + 数学 FROM 成绩单", "PRAGMA table_info(成绩单)"}) {
         SCOPED_TRACE(sql);
         auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
         ASSERT_NE(rowset, nullptr);
