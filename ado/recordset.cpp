@@ -69,6 +69,7 @@ void Recordset::Close() {
     view_ = {};
     viewOwn_ = false;
     sortedValid_ = false;
+    sortPending_ = false;
     // Column numbers mean nothing for the next source.
     sort_.clear();
     restriction_.clear();
@@ -178,11 +179,11 @@ void Recordset::SpellOutNatural(size_t count) {
     naturalIdentity_ = false;
 }
 
-void Recordset::EnsureOrder() {
+void Recordset::EnsureOrder() const {
     if (sort_.empty() || sortedValid_) {
+        sortPending_ = false;
         return;
     }
-    rowset_->ReadAll();
     const detail::SortKeys keys(rowset_->rows, rowset_->columns, sort_);
     sorted_.resize(NaturalCount());
     for (size_t i = 0; i < sorted_.size(); ++i) {
@@ -190,13 +191,20 @@ void Recordset::EnsureOrder() {
     }
     keys.Sort(sorted_);
     sortedValid_ = true;
+    sortPending_ = false;
 }
 
 size_t Recordset::OrderCount() const {
+    if (sortPending_) {
+        EnsureOrder();
+    }
     return sort_.empty() ? NaturalCount() : sorted_.size();
 }
 
 std::uint32_t Recordset::OrderAt(size_t i) const {
+    if (sortPending_) {
+        EnsureOrder();
+    }
     return sort_.empty() ? NaturalAt(i) : sorted_[i];
 }
 
@@ -209,13 +217,17 @@ std::uint32_t Recordset::ViewAt(size_t pos) const {
 }
 
 void Recordset::RebuildView() {
-    EnsureOrder();
+    // A sort or a restriction reads every row now, so that a file that fails says so here; the
+    // sort itself is made when the order is first used.
+    if (!sort_.empty() || !restriction_.empty()) {
+        rowset_->ReadAll();
+    }
+    sortPending_ = !sort_.empty() && !sortedValid_;
     if (restriction_.empty()) {
         view_ = {};
         viewOwn_ = false;
         return;
     }
-    rowset_->ReadAll();
     view_.clear();
     viewOwn_ = true;
     std::vector<detail::Criterion> criteria;
@@ -243,6 +255,32 @@ void Recordset::RebuildView() {
         leading.push_back(&criteria[i]);
     }
     const provider::RowStore& rows = rowset_->rows;
+    auto matches = [&](std::uint32_t row) {
+        for (size_t c = 0; c < criteria.size(); ++c) {
+            if (!used[c] && detail::CompareRow(rows, row, criteria[c]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!sortedValid_ && leading.size() == sort_.size()) {
+        // Rows equal in every sort column keep their natural order, so while the rows are not
+        // sorted yet, a restriction that fixes every sort column is one pass over the natural
+        // order, and no sort is made for it (a master's detail: each move of the master is one
+        // pass, as a query on an unindexed column would be).
+        for (size_t i = 0; i < NaturalCount(); ++i) {
+            const std::uint32_t row = NaturalAt(i);
+            bool fixed = true;
+            for (const detail::Criterion* c : leading) {
+                fixed = fixed && detail::CompareRow(rows, row, *c) == 0;
+            }
+            if (fixed && matches(row)) {
+                view_.push_back(row);
+            }
+        }
+        return;
+    }
+    EnsureOrder();
     size_t first = 0;
     size_t last = OrderCount();
     if (!leading.empty()) {
@@ -269,14 +307,9 @@ void Recordset::RebuildView() {
         first = partitionPoint(first, last, [&](std::uint32_t r) { return compare(r) < 0; });
         last = partitionPoint(first, last, [&](std::uint32_t r) { return compare(r) == 0; });
     }
-
     for (size_t i = first; i < last; ++i) {
         const std::uint32_t row = OrderAt(i);
-        bool match = true;
-        for (size_t c = 0; c < criteria.size() && match; ++c) {
-            match = used[c] || detail::CompareRow(rows, row, criteria[c]) == 0;
-        }
-        if (match) {
+        if (matches(row)) {
             view_.push_back(row);
         }
     }

@@ -28,6 +28,8 @@
 // first needed and again after a write changed a sort column. The view is the natural order or
 // sorted_, narrowed by the restriction: when the restriction fixes the leading sort columns, the
 // matching run is found by binary search and only the run is read; otherwise every row is tested.
+// A restriction that fixes every sort column before the rows were ever sorted in that order is one
+// pass over the natural order instead, with no sort (rows that tie keep their natural order).
 // The order and matching rules are in ado/row_order.h. Opening allocates per result, never per
 // row: while the natural order is every physical row in turn (nothing inserted before the end,
 // nothing deleted) it is not spelled out, and a view that is not restricted is its order itself,
@@ -154,8 +156,9 @@ private:
     size_t NaturalCount() const;
     std::uint32_t NaturalAt(size_t i) const;
     void SpellOutNatural(size_t count);
-    // The order the view narrows: the natural order, or sorted_ (brought up to date first).
-    void EnsureOrder();
+    // The order the view narrows: the natural order, or sorted_, brought up to date when the
+    // view was rebuilt since the sort was last made (sortPending_).
+    void EnsureOrder() const;
     size_t OrderCount() const;
     std::uint32_t OrderAt(size_t i) const;
     // The view: view_ when restricted, else the order itself.
@@ -174,10 +177,12 @@ private:
     std::unique_ptr<provider::Rowset> rowset_;
     std::vector<std::uint32_t> natural_;  // the natural order, once spelled out
     bool naturalIdentity_ = true;         // natural_ not spelled out: row i is physical row i
-    std::vector<std::uint32_t> sorted_;   // the natural order sorted by sort_, when sort_ is set
-    bool sortedValid_ = false;            // sorted_ holds the natural order in sort_ order
-    std::vector<std::uint32_t> view_;     // what positions index, while restricted (viewOwn_)
-    bool viewOwn_ = false;                // else positions index the order itself
+    // the natural order sorted by sort_, when sort_ is set; made when first used
+    mutable std::vector<std::uint32_t> sorted_;
+    mutable bool sortedValid_ = false;  // sorted_ holds the natural order in sort_ order
+    mutable bool sortPending_ = false;  // sorted_ is to be made before the order is used
+    std::vector<std::uint32_t> view_;   // what positions index, while restricted (viewOwn_)
+    bool viewOwn_ = false;              // else positions index the order itself
     std::vector<size_t> sort_;
     std::vector<Match> restriction_;
     std::int64_t pos_ = -1;

@@ -152,12 +152,18 @@ TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
     auto connection = Connect("MANY.mdb");
     // Among rows equal in every sort column the order is natural, so each search must give
     // exactly the unsorted scan's rows in the scan's order.
-    Recordset byKey, byKeyAndM, scanned;
+    // A detail of a master: restricted on its every sort column before its order was ever used,
+    // so that it is never sorted, only passed over.
+    Recordset byKey, byKeyAndM, scanned, detail;
     ASSERT_TRUE(byKey.Open(connection, "t", provider::SourceKind::Table));
     ASSERT_TRUE(byKeyAndM.Open(connection, "t", provider::SourceKind::Table));
     ASSERT_TRUE(scanned.Open(connection, "t", provider::SourceKind::Table));
+    ASSERT_TRUE(detail.Open(connection, "t", provider::SourceKind::Table));
     byKey.SetSort({1});
+    byKey.MoveLast();
     byKeyAndM.SetSort({1, 2});
+    byKeyAndM.MoveLast();
+    detail.SetSort({1});
     auto ids = [](const Recordset& rs) {
         std::vector<int> out;
         for (std::int64_t pos = 0; pos < rs.RecordCount(); ++pos) {
@@ -173,7 +179,9 @@ TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
     for (const base::Variant& k : keyValues) {
         byKey.SetRestriction({{1, k}});
         scanned.SetRestriction({{1, k}});
+        detail.SetRestriction({{1, k}});
         EXPECT_EQ(ids(byKey), ids(scanned));
+        EXPECT_EQ(ids(detail), ids(scanned));
         total += static_cast<size_t>(byKey.RecordCount());
         for (const base::Variant& m : mValues) {
             byKeyAndM.SetRestriction({{2, m}, {1, k}});
@@ -182,6 +190,10 @@ TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
         }
     }
     EXPECT_EQ(total, static_cast<size_t>(rows));
+    // Without its restriction the detail is in its sort order.
+    detail.SetRestriction({});
+    byKey.SetRestriction({});
+    EXPECT_EQ(ids(detail), ids(byKey));
 }
 
 // Sorting must give the order the rules give when every value is compared in full: texts that
