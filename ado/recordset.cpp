@@ -70,6 +70,7 @@ void Recordset::Close() {
     viewOwn_ = false;
     sortedValid_ = false;
     sortPending_ = false;
+    passedUnsorted_ = false;
     // Column numbers mean nothing for the next source.
     sort_.clear();
     restriction_.clear();
@@ -90,6 +91,7 @@ void Recordset::Requery() {
     rowset_ = std::move(result.rowset);
     ResetNatural();
     sortedValid_ = false;
+    passedUnsorted_ = false;
     RebuildView();
     pos_ = 0;
 }
@@ -137,6 +139,7 @@ void Recordset::SetSort(std::vector<size_t> columns) {
     }
     sort_ = std::move(columns);
     sortedValid_ = false;
+    passedUnsorted_ = false;
     if (sort_.empty()) {
         sorted_ = {};
     }
@@ -263,11 +266,12 @@ void Recordset::RebuildView() {
         }
         return true;
     };
-    if (!sortedValid_ && leading.size() == sort_.size()) {
-        // Rows equal in every sort column keep their natural order, so while the rows are not
-        // sorted yet, a restriction that fixes every sort column is one pass over the natural
-        // order, and no sort is made for it (a master's detail: each move of the master is one
-        // pass, as a query on an unindexed column would be).
+    if (!sortedValid_ && !passedUnsorted_ && leading.size() == sort_.size()) {
+        // Rows equal in every sort column keep their natural order, so the first restriction
+        // that fixes every sort column, before the rows were sorted, is one pass over the
+        // natural order: a master's detail shows with no sort. The sort is made for the next
+        // restriction, which it then makes a search.
+        passedUnsorted_ = true;
         for (size_t i = 0; i < NaturalCount(); ++i) {
             const std::uint32_t row = NaturalAt(i);
             bool fixed = true;

@@ -28,8 +28,9 @@
 // first needed and again after a write changed a sort column. The view is the natural order or
 // sorted_, narrowed by the restriction: when the restriction fixes the leading sort columns, the
 // matching run is found by binary search and only the run is read; otherwise every row is tested.
-// A restriction that fixes every sort column before the rows were ever sorted in that order is one
-// pass over the natural order instead, with no sort (rows that tie keep their natural order).
+// The first restriction that fixes every sort column before the rows were ever sorted in that
+// order is one pass over the natural order instead, with no sort (rows that tie keep their natural
+// order); the next one sorts.
 // The order and matching rules are in ado/row_order.h. Opening allocates per result, never per
 // row: while the natural order is every physical row in turn (nothing inserted before the end,
 // nothing deleted) it is not spelled out, and a view that is not restricted is its order itself,
@@ -181,6 +182,7 @@ private:
     mutable std::vector<std::uint32_t> sorted_;
     mutable bool sortedValid_ = false;  // sorted_ holds the natural order in sort_ order
     mutable bool sortPending_ = false;  // sorted_ is to be made before the order is used
+    bool passedUnsorted_ = false;       // a restriction was found by a pass, the rows unsorted
     std::vector<std::uint32_t> view_;   // what positions index, while restricted (viewOwn_)
     bool viewOwn_ = false;              // else positions index the order itself
     std::vector<size_t> sort_;
