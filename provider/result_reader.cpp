@@ -209,7 +209,7 @@ public:
         // doubles it, until reading on in order is the cheaper way.
         constexpr size_t kFirst = 1024;
         constexpr size_t kMost = 65536;
-        if (!stmt_ || lastRowsSql_.empty() || count > kMost) {
+        if (!stmt_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= total_) {
             return nullptr;
         }
         if (last_ && last_->Size() >= count) {
