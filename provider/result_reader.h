@@ -20,8 +20,9 @@ struct ReadOptions {
     // When not 0, read only this many rows at once and leave the rest to the rowset's feed,
     // counted by `countSql` (a statement whose one value is the number of rows `stmt` gives),
     // with `countParams` bound. Only a result whose every column has a declared kind is read in
-    // part: a column's kind learnt from its values needs them all. A count that SQLite cannot
-    // prepare (a statement that is no query of rows) has the rest read at once.
+    // part: a column's kind learnt from its values needs them all. A statement that sorted its
+    // rows to give the first (a count would sort again), or whose count SQLite cannot prepare
+    // (no query of rows), has the rest read at once.
     size_t firstRows = 0;
     std::string countSql;
     std::vector<Param> countParams;
