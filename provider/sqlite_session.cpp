@@ -22,7 +22,8 @@
 //
 // Statements: a query reads its first kFirstRows rows and counts the others in the same state of
 // the file (the query as a subquery of a count), as a table does; the rest follows as provider.h
-// says of Rowset::feed. A query that cannot be counted so is read at once. One text is one
+// says of Rowset::feed. A query that cannot be counted so, or that may give other rows when run
+// again (random(), 'now'), is read at once. One text is one
 // statement. Text after it other than blanks, line breaks, ";" and comments is refused, so that a
 // text never runs a second statement unseen; an empty text is refused. Parameters are positional
 // ("?") and bound, never spliced into the text. A statement that attaches or makes a file of its
@@ -33,6 +34,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "base/exceptions.h"
@@ -127,6 +129,27 @@ std::string CountStatement(std::string_view query) {
         --end;
     }
     return "SELECT count(*) FROM (\n" + std::string(query.substr(0, end)) + "\n)";
+}
+
+// False for a query whose rows may differ from one run to the next: it calls random(), asks for
+// the time 'now', or for the connection's changes. Its count, a second run, could then differ
+// from its rows.
+bool GivesTheSameRowsTwice(std::string_view query) {
+    for (const SqlToken& token : LeadingTokens(query, SIZE_MAX)) {
+        if (token.kind == SqlToken::Kind::Word) {
+            const std::string word(token.text);
+            for (const char* changing :
+                 {"random", "randomblob", "changes", "total_changes", "last_insert_rowid"}) {
+                if (EqualsNoCase(word, changing)) {
+                    return false;
+                }
+            }
+        } else if (token.kind == SqlToken::Kind::String &&
+                   EqualsNoCase(StringValue(token.text), "now")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class SqliteSession final : public Session {
@@ -305,7 +328,7 @@ private:
         } else {
             const std::string_view statement(text.data(), static_cast<size_t>(tail - text.data()));
             ReadOptions options;
-            options.firstRows = kFirstRows;
+            options.firstRows = GivesTheSameRowsTwice(statement) ? kFirstRows : 0;
             options.countSql = CountStatement(statement);
             options.countParams = params;
             result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);

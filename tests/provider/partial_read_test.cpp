@@ -265,7 +265,7 @@ TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFi
     EXPECT_NE(Query("s.mdb", same), expected);
 }
 
-TEST_F(PartialReadTest, AQueryOfFewRowsASortedQueryAndAComputedValueAreReadAtOnce) {
+TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
     Make(3000);
     // A query that sorts has done its work by its first row: a count would sort again.
     for (const char* sql :
@@ -277,6 +277,15 @@ TEST_F(PartialReadTest, AQueryOfFewRowsASortedQueryAndAComputedValueAreReadAtOnc
         EXPECT_TRUE(rowset->Complete());
         EXPECT_EQ(rowset->rows.Size(), Query("s.mdb", sql).size());
     }
+    // Its count, a second run, could differ from its rows.
+    auto chance =
+        std::move(session_
+                      ->Open("SELECT * FROM 成绩单 WHERE RANDOM() % 2 = 0 OR datetime('now') "
+                             "IS NULL",
+                             SourceKind::Statement, {})
+                      .rowset);
+    EXPECT_TRUE(chance->Complete());
+    EXPECT_EQ(chance->Total(), chance->rows.Size());
 }
 
 TEST_F(PartialReadTest, AColumnOfNoDeclaredKindIsReadInFull) {
