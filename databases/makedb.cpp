@@ -1,12 +1,16 @@
 // makedb: builds the sample databases from their SQL text.
 //
 //   makedb SQL_FOLDER OUTPUT_FOLDER
+//   makedb --server SERVER SQL_FOLDER
 //
 // For each NAME.sql in SQL_FOLDER (in name order) it makes OUTPUT_FOLDER/NAME.mdb, a SQLite
 // database holding what the text creates, unless that file is already there: a database the
 // user has edited is never overwritten. A database is built under a hidden temporary name in
 // the output folder, in one transaction, and only then renamed into place (refusing to replace
 // a file that appeared meanwhile), so no half-made .mdb is ever left behind.
+// With --server, each NAME.sql is loaded instead into the schema NAME of the PostgreSQL server
+// SERVER (a libpq URI, connection string or service name), unless that schema is there already;
+// a schema is made in one transaction, so none is left half-made (server_load.h).
 // Exit status: 0 when every database is there, 1 when one could not be built (the message
 // names the file and the line of the failing statement), 2 for a wrong command line.
 #include <fcntl.h>
@@ -24,6 +28,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef DBSUITE_WITH_SERVER
+#include "databases/server_load.h"
+#include "provider/pg_session.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -171,9 +180,44 @@ std::vector<fs::path> SqlFiles(const fs::path& folder) {
 
 }  // namespace
 
+#ifdef DBSUITE_WITH_SERVER
+int LoadServer(const std::string& server, const fs::path& sqlFolder) {
+    int status = 0;
+    try {
+        for (const fs::path& source : SqlFiles(sqlFolder)) {
+            const std::string schema = source.stem().string();
+            try {
+                if (databases::LoadIntoServer(server, schema, ReadFile(source), source.string())) {
+                    std::cout << "makedb: loaded the schema " << schema << "\n";
+                } else {
+                    std::cout << "makedb: kept the schema " << schema << " (already there)\n";
+                }
+            } catch (const std::runtime_error& e) {
+                std::cerr << "makedb: the schema " << schema << " was not loaded: " << e.what()
+                          << "\n";
+                status = 1;
+            }
+        }
+    } catch (const Failure& f) {
+        std::cerr << "makedb: " << f.message << "\n";
+        return 1;
+    }
+    return status;
+}
+#endif
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--server") {
+#ifdef DBSUITE_WITH_SERVER
+        return LoadServer(argv[2], argv[3]);
+#else
+        std::cerr << "makedb: this build cannot load a database server (libpq was not found "
+                     "when it was built)\n";
+        return 2;
+#endif
+    }
     if (argc != 3) {
-        std::cerr << "usage: makedb SQL_FOLDER OUTPUT_FOLDER\n"
+        std::cerr << "usage: makedb SQL_FOLDER OUTPUT_FOLDER | makedb --server SERVER SQL_FOLDER\n"
                      "Builds OUTPUT_FOLDER/NAME.mdb from each SQL_FOLDER/NAME.sql that has no "
                      ".mdb yet.\n";
         return 2;

@@ -1,7 +1,12 @@
 // OpenSession and the replaceable factory behind it; the default of Session::ReadRow.
+#include <cstdlib>
+
 #include "base/exceptions.h"
 #include "provider/provider.h"
 #include "provider/sqlite_session.h"
+#ifdef DBSUITE_WITH_SERVER
+#include "provider/pg_session.h"
+#endif
 
 namespace provider {
 
@@ -30,6 +35,17 @@ StatementEffect Session::Effect(const std::string& sql) {
 std::unique_ptr<Session> OpenSession(const std::string& connectionString) {
     if (Factory()) {
         return Factory()(connectionString);
+    }
+    // DBSUITE_SERVER names a database server whose schemas stand for the .mdb files.
+    const char* server = std::getenv("DBSUITE_SERVER");
+    if (server != nullptr && *server != '\0') {
+#ifdef DBSUITE_WITH_SERVER
+        return OpenServerSession(server, connectionString);
+#else
+        throw base::EProviderError(
+            "DBSUITE_SERVER is set, but this build cannot open a database server (libpq was not "
+            "found when it was built)");
+#endif
     }
     return OpenSqliteSession(connectionString);
 }

@@ -1,0 +1,410 @@
+// The provider's session on a server schema, against the throwaway server of server.h, with the
+// samples loaded as makedb --server loads them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/exceptions.h"
+#include "databases/server_load.h"
+#include "provider/cell_codec.h"
+#include "provider/pg_session.h"
+#include "provider/provider.h"
+#include "tests/server/server.h"
+
+namespace {
+
+using provider::ColumnType;
+using provider::OpenResult;
+using provider::Param;
+using provider::RowImage;
+using provider::Rowset;
+using provider::SourceKind;
+using provider::StatementEffect;
+
+std::string SampleSql(const std::string& name) {
+    std::ifstream in(std::string(DBSUITE_SAMPLE_SQL) + "/" + name + ".sql");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Message(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const base::EProviderError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::string> Column0(const Rowset& rs) {
+    std::vector<std::string> names;
+    for (size_t r = 0; r < rs.rows.Size(); ++r) {
+        names.push_back(base::VarToStr(rs.rows.Get(r, 0)));
+    }
+    return names;
+}
+
+RowImage Image(const Rowset& rs, size_t row) {
+    RowImage image;
+    image.rowid = rs.rows.Rowid(row);
+    for (size_t c = 0; c < rs.columns.size(); ++c) {
+        image.original.push_back(rs.rows.Get(row, c));
+    }
+    image.current = image.original;
+    image.changed.assign(rs.columns.size(), false);
+    return image;
+}
+
+size_t ColumnOf(const Rowset& rs, const std::string& name) {
+    for (size_t c = 0; c < rs.columns.size(); ++c) {
+        if (rs.columns[c].name == name) {
+            return c;
+        }
+    }
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+void Change(RowImage& image, size_t col, base::Variant value) {
+    image.current[col] = std::move(value);
+    image.changed[col] = true;
+}
+
+// Each test works on a schema of its own, loaded from a sample's SQL as makedb loads it.
+class ServerSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(servertest::SocketFolder().empty());
+        setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("DBSUITE_SERVER"); }
+
+    // A new schema holding `sample`; returns the Data Source that opens it.
+    std::string Fresh(const std::string& sample) {
+        static int loaded = 0;
+        const std::string schema = sample + "_" + std::to_string(++loaded);
+        EXPECT_TRUE(databases::LoadIntoServer(servertest::OwnerUri(), schema, SampleSql(sample),
+                                              sample + ".sql"));
+        return schema + ".mdb";
+    }
+
+    static std::unique_ptr<provider::Session> Open(const std::string& dataSource) {
+        return provider::OpenSession("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSource);
+    }
+
+    static std::unique_ptr<Rowset> Table(provider::Session& s, const std::string& name) {
+        OpenResult r = s.Open(name, SourceKind::Table, {});
+        EXPECT_TRUE(r.rowset);
+        return std::move(r.rowset);
+    }
+};
+
+TEST_F(ServerSession, SampleTablesAndStoredQueryReadAsFromTheFile) {
+    // The schemas makedb --server loaded when the server started.
+    auto session = Open("STUDENTS1.mdb");
+    EXPECT_EQ(session->FileName(), "STUDENTS1.mdb");
+    auto scores = Table(*session, "成绩单");
+    ASSERT_EQ(scores->columns.size(), 4u);  // the hidden row id is not shown
+    EXPECT_EQ(scores->columns[0].name, "姓名");
+    EXPECT_EQ(scores->columns[0].type, ColumnType::Text);
+    EXPECT_EQ(scores->columns[0].size, 10);
+    EXPECT_EQ(scores->columns[1].type, ColumnType::SmallInt);
+    EXPECT_EQ(scores->baseTable, "成绩单");
+    EXPECT_TRUE(scores->hasRowid);
+    ASSERT_EQ(scores->rows.Size(), 24u);
+    EXPECT_EQ(Column0(*scores).front(), "张三");
+    EXPECT_EQ(Column0(*scores).back(), "宋佳");
+    EXPECT_TRUE(scores->rows.Get(5, 2).IsNull());  // 刘洋 has no 英语 score
+
+    auto above = session->Open("语文大于60", SourceKind::Auto, {});
+    ASSERT_TRUE(above.rowset);
+    EXPECT_EQ(above.rowset->columns.size(), 4u);
+    EXPECT_EQ(above.rowset->rows.Size(), 17u);
+    for (size_t r = 0; r < above.rowset->rows.Size(); ++r) {
+        EXPECT_GT(above.rowset->rows.Get(r, 1).Smallint(), 60);
+    }
+
+    auto sales = Open("SALES.mdb");
+    auto rs = Table(*sales, "SALES");
+    ASSERT_EQ(rs->rows.Size(), 8u);
+    EXPECT_EQ(rs->columns[ColumnOf(*rs, "单价")].type, ColumnType::Currency);
+    EXPECT_EQ(rs->columns[ColumnOf(*rs, "日期")].type, ColumnType::DateTime);
+    EXPECT_EQ(rs->columns[ColumnOf(*rs, "已付款")].type, ColumnType::Boolean);
+    EXPECT_EQ(rs->rows.Get(1, ColumnOf(*rs, "单价")).CurrencyValue().scaled, 12805000);
+    EXPECT_EQ(base::VarToStr(rs->rows.Get(0, ColumnOf(*rs, "日期"))),
+              base::VarToStr(
+                  base::Variant(base::DateTime{*provider::ParseDateTime("2024-01-08 09:30:00")})));
+    EXPECT_EQ(rs->rows.Get(0, ColumnOf(*rs, "已付款")), base::Variant(true));
+    EXPECT_EQ(rs->rows.Get(2, ColumnOf(*rs, "已付款")), base::Variant(false));
+    for (const char* name : {"DEPT.mdb", "LEAVE.mdb", "MOVE.mdb"}) {
+        EXPECT_NO_THROW(Open(name)) << name;
+    }
+}
+
+TEST_F(ServerSession, MissingSchemaAndTableAreReportedAsMissingFileAndTable) {
+    EXPECT_EQ(Message([] { Open("NOSUCH.mdb"); }).rfind("Could not find file 'NOSUCH.mdb'", 0), 0u);
+    auto session = Open("STUDENTS1.mdb");
+    const std::string missing = "Cannot find the table or query '不存在' in 'STUDENTS1.mdb'";
+    EXPECT_EQ(Message([&] { session->Open("不存在", SourceKind::Auto, {}); }), missing);
+    EXPECT_EQ(Message([&] { session->Open("SELECT * FROM 不存在", SourceKind::Auto, {}); }),
+              missing);
+}
+
+TEST_F(ServerSession, ParametersAreBoundNeverSpliced) {
+    auto session = Open("STUDENTS1.mdb");
+    auto r = session->Open("SELECT 姓名 FROM 成绩单 WHERE 语文 > ? AND 姓名 <> ? ORDER BY 语文",
+                           SourceKind::Statement, {Param{std::int32_t{60}}, Param{"x' OR '1'='1"}});
+    ASSERT_TRUE(r.rowset);
+    EXPECT_EQ(r.rowset->rows.Size(), 17u);
+    EXPECT_EQ(Column0(*r.rowset).front(), "李四");
+    // Text that only looks like the name matches nothing: it is a value.
+    r = session->Open("SELECT 姓名 FROM 成绩单 WHERE 姓名 = ?", SourceKind::Statement,
+                      {Param{"张三' OR '1'='1"}});
+    EXPECT_EQ(r.rowset->rows.Size(), 0u);
+    // A "?" in a string, a quoted name or a comment is no marker; "::" reaches the server.
+    r = session->Open("SELECT '?' AS \"?\", 2::smallint AS n /* ? */ -- ?", SourceKind::Statement,
+                      {});
+    EXPECT_EQ(r.rowset->rows.Get(0, 0), base::Variant("?"));
+    EXPECT_EQ(r.rowset->rows.Get(0, 1), base::Variant(std::int16_t{2}));
+    EXPECT_NE(Message([&] {
+                  session->Open("SELECT ?, ?", SourceKind::Statement, {Param{1}});
+              }).find("No value given for one or more required parameters"),
+              std::string::npos);
+}
+
+TEST_F(ServerSession, TextComparesWithoutRegardToLetterCaseButWritesFindItByteForByte) {
+    auto session = Open(Fresh("STUDENTS1"));
+    auto book = Table(*session, "通讯录");
+    RowImage row = Image(*book, 0);
+    Change(row, 0, base::Variant("Zhang San"));
+    session->UpdateRow(*book, row);
+    for (const char* sql : {"SELECT 姓名 FROM 通讯录 WHERE 姓名 = 'zHANG sAN'",
+                            "SELECT 姓名 FROM 通讯录 WHERE 姓名 LIKE 'zhang%'",
+                            "SELECT 姓名 FROM 通讯录 WHERE 姓名 IN ('ZHANG SAN')"}) {
+        auto r = session->Open(sql, SourceKind::Statement, {});
+        ASSERT_EQ(r.rowset->rows.Size(), 1u) << sql;
+        EXPECT_EQ(r.rowset->rows.Get(0, 0), base::Variant("Zhang San")) << sql;
+    }
+    // Another user changes only the letter case: that is a change, and the save is refused.
+    auto other = Open(session->FileName());
+    auto theirs = Table(*other, "通讯录");
+    auto mine = Table(*session, "通讯录");
+    RowImage their = Image(*theirs, 0);
+    Change(their, 0, base::Variant("ZHANG SAN"));
+    other->UpdateRow(*theirs, their);
+    RowImage my = Image(*mine, 0);
+    Change(my, 1, base::Variant("110"));
+    EXPECT_EQ(Message([&] { session->UpdateRow(*mine, my); }),
+              "The record in '通讯录' has been changed or deleted by another user since it was "
+              "read");
+}
+
+TEST_F(ServerSession, RowsAreWrittenBackByIdentityAndKeepTheirOrder) {
+    auto session = Open(Fresh("STUDENTS1"));
+    auto scores = Table(*session, "成绩单");
+    const std::vector<std::string> before = Column0(*scores);
+    RowImage first = Image(*scores, 0);
+    Change(first, 1, base::Variant(std::int16_t{99}));
+    session->UpdateRow(*scores, first);
+    RowImage inserted;
+    inserted.current = {base::Variant("新生"), base::Variant(std::int16_t{70}),
+                        base::Variant::Null(), base::Variant::Null()};
+    inserted.changed = {true, true, false, false};
+    const std::int64_t id = session->InsertRow(*scores, inserted);
+    ASSERT_NE(id, provider::kNoRowid);
+    EXPECT_EQ(session->ReadRow(*scores, id)[0], base::Variant("新生"));
+
+    auto again = Table(*session, "成绩单");
+    std::vector<std::string> after = Column0(*again);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back(), "新生");
+    after.pop_back();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(again->rows.Get(0, 1), base::Variant(std::int16_t{99}));
+
+    // A statement's rows, with no row id among them, are found again by their values.
+    auto li = session->Open("SELECT 姓名, 数学 FROM 成绩单 WHERE 姓名 = '李四'",
+                            SourceKind::Statement, {});
+    ASSERT_EQ(li.rowset->baseTable, "成绩单");
+    EXPECT_FALSE(li.rowset->hasRowid);
+    RowImage liRow = Image(*li.rowset, 0);
+    Change(liRow, 1, base::Variant(std::int16_t{1}));
+    session->UpdateRow(*li.rowset, liRow);
+    auto check =
+        session->Open("SELECT count(*) FROM 成绩单 WHERE 数学 = 1", SourceKind::Statement, {});
+    EXPECT_EQ(base::VarToStr(check.rowset->rows.Get(0, 0)), "1");
+
+    // A computed result is read-only.
+    auto sum = session->Open("SELECT 语文 + 数学 AS 总分 FROM 成绩单", SourceKind::Statement, {});
+    EXPECT_TRUE(sum.rowset->baseTable.empty());
+
+    session->DeleteRow(*again, Image(*again, again->rows.Size() - 1));
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), before.size());
+}
+
+TEST_F(ServerSession, TwoSessionsEditingOneRowTheSecondSaveIsRefused) {
+    const std::string source = Fresh("STUDENTS1");
+    auto a = Open(source);
+    auto b = Open(source);
+    auto rowsA = Table(*a, "成绩单");
+    auto rowsB = Table(*b, "成绩单");
+    RowImage edit = Image(*rowsB, 2);
+    Change(edit, 1, base::Variant(std::int16_t{10}));
+    b->UpdateRow(*rowsB, edit);
+
+    const std::string refused =
+        "The record in '成绩单' has been changed or deleted by another user since it was read";
+    RowImage late = Image(*rowsA, 2);
+    Change(late, 2, base::Variant(std::int16_t{11}));
+    EXPECT_EQ(Message([&] { a->UpdateRow(*rowsA, late); }), refused);
+    EXPECT_EQ(Message([&] { a->DeleteRow(*rowsA, Image(*rowsA, 2)); }), refused);
+    b->DeleteRow(*rowsB, Image(*rowsB, 3));
+    EXPECT_EQ(Message([&] { a->ReadRow(*rowsA, rowsA->rows.Rowid(3)); }),
+              "The record in '成绩单' has been deleted by another user");
+    // What B saved is there, and A's refused edits changed nothing.
+    auto now = Table(*a, "成绩单");
+    EXPECT_EQ(now->rows.Size(), 23u);
+    EXPECT_EQ(now->rows.Get(2, 1), base::Variant(std::int16_t{10}));
+    EXPECT_EQ(now->rows.Get(2, 2), base::Variant(std::int16_t{82}));
+}
+
+TEST_F(ServerSession, ARowLockedByAnotherSessionIsWaitedForThenReported) {
+    const std::string source = Fresh("STUDENTS1");
+    const std::string schema = provider::SchemaOfDataSource(source);
+    auto session = Open(source);
+    auto scores = Table(*session, "成绩单");
+    servertest::Conn holder = servertest::Connect(servertest::OwnerUri());
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(servertest::Exec(holder.get(), "BEGIN"));
+    ASSERT_TRUE(servertest::Exec(
+        holder.get(), "UPDATE \"" + schema + "\".成绩单 SET 数学 = 数学 WHERE 姓名 = '张三'"));
+    RowImage row = Image(*scores, 0);
+    Change(row, 1, base::Variant(std::int16_t{1}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Message([&] { session->UpdateRow(*scores, row); }),
+              "The database '" + source + "' is locked by another user or program");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    // Once the other session ends its transaction the same save goes through.
+    ASSERT_TRUE(servertest::Exec(holder.get(), "ROLLBACK"));
+    session->UpdateRow(*scores, row);
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Get(0, 1), base::Variant(std::int16_t{1}));
+}
+
+TEST_F(ServerSession, TheServerDecidesWhetherAStatementChangesTheDatabase) {
+    auto session = Open(Fresh("STUDENTS1"));
+    struct Case {
+        const char* sql;
+        StatementEffect effect;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM 成绩单 WHERE 语文 > ?", StatementEffect::None},
+        {"  select count(*) from 语文大于60", StatementEffect::None},
+        {"UPDATE 成绩单 SET 语文 = 0 WHERE 姓名 = ?", StatementEffect::ChangesDatabase},
+        {"/* a note */ DELETE FROM 成绩单", StatementEffect::ChangesDatabase},
+        {"WITH gone AS (DELETE FROM 成绩单 RETURNING *) SELECT count(*) FROM gone",
+         StatementEffect::ChangesDatabase},
+        {"CREATE TABLE 新表 (a integer)", StatementEffect::ChangesDatabase},
+        {"SELEC nonsense", StatementEffect::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(session->Effect(c.sql), c.effect) << c.sql;
+        EXPECT_EQ(session->ChangesData(c.sql), c.effect != StatementEffect::None) << c.sql;
+    }
+    // Asking changed nothing.
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), 24u);
+    EXPECT_EQ(Message([&] { session->Open("新表", SourceKind::Table, {}); }).find("Cannot find"),
+              0u);
+    // An action statement runs and reports its count.
+    auto done = session->Open("UPDATE 成绩单 SET 英语 = 0 WHERE 语文 > ?", SourceKind::Statement,
+                              {Param{std::int32_t{90}}});
+    EXPECT_FALSE(done.rowset);
+    EXPECT_EQ(done.rowsAffected, 4);
+}
+
+TEST_F(ServerSession, ValuesOfEveryKindGoBackAsTheyCame) {
+    auto session = Open(Fresh("SALES"));
+    auto sales = Table(*session, "SALES");
+    const size_t price = ColumnOf(*sales, "单价");
+    const size_t paid = ColumnOf(*sales, "已付款");
+    const size_t date = ColumnOf(*sales, "日期");
+    RowImage row = Image(*sales, 2);
+    Change(row, price, base::Variant(base::Currency{12345678}));
+    Change(row, paid, base::Variant(true));
+    Change(row, date, base::Variant(base::DateTime{45000.5}));
+    session->UpdateRow(*sales, row);
+    auto again = Table(*session, "SALES");
+    EXPECT_EQ(again->rows.Get(2, price), base::Variant(base::Currency{12345678}));
+    EXPECT_EQ(again->rows.Get(2, paid), base::Variant(true));
+    EXPECT_EQ(again->rows.Get(2, date), base::Variant(base::DateTime{45000.5}));
+    // The values read back find their row again.
+    RowImage second = Image(*again, 2);
+    Change(second, ColumnOf(*again, "数量"), base::Variant(std::int16_t{5}));
+    session->UpdateRow(*again, second);
+    // A new record without a number takes the next one.
+    RowImage added;
+    added.current.assign(again->columns.size(), base::Variant::Null());
+    added.changed.assign(again->columns.size(), false);
+    Change(added, ColumnOf(*again, "产品"), base::Variant("台灯"));
+    const std::int64_t id = session->InsertRow(*again, added);
+    EXPECT_EQ(session->ReadRow(*again, id)[ColumnOf(*again, "编号")],
+              base::Variant(std::int32_t{9}));
+    // A value of the wrong kind is refused with the field's name, and nothing is written.
+    RowImage wrong = Image(*again, 0);
+    Change(wrong, ColumnOf(*again, "数量"), base::Variant("many"));
+    EXPECT_NE(Message([&] { session->UpdateRow(*again, wrong); }).find("数量"), std::string::npos);
+}
+
+TEST_F(ServerSession, ALostServerConnectionIsReportedAndWhatWasSavedStays) {
+    const std::string source = Fresh("STUDENTS1");
+    auto session = Open(source);
+    auto scores = Table(*session, "成绩单");
+    RowImage saved = Image(*scores, 0);
+    Change(saved, 1, base::Variant(std::int16_t{42}));
+    session->UpdateRow(*scores, saved);
+
+    servertest::Conn super = servertest::Connect(servertest::SuperuserUri());
+    ASSERT_TRUE(super);
+    ASSERT_TRUE(servertest::Exec(super.get(),
+                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE usename = 'owner' AND pid <> pg_backend_pid()"));
+    RowImage next = Image(*scores, 1);
+    Change(next, 1, base::Variant(std::int16_t{43}));
+    const std::string lost = Message([&] { session->UpdateRow(*scores, next); });
+    EXPECT_EQ(lost.rfind("The connection to the server holding '" + source + "' was lost", 0), 0u)
+        << lost;
+    EXPECT_EQ(Message([&] {
+                  session->Open("成绩单", SourceKind::Table, {});
+              }).rfind("The connection to the server holding", 0),
+              0u);
+    auto fresh = Open(source);
+    EXPECT_EQ(Table(*fresh, "成绩单")->rows.Get(0, 1), base::Variant(std::int16_t{42}));
+}
+
+TEST(ServerName, APasswordIsNeverShown) {
+    EXPECT_EQ(
+        provider::ServerDisplayName("postgresql://owner:hunter2@/test?host=/tmp/x").find("hunter2"),
+        std::string::npos);
+    EXPECT_NE(provider::ServerDisplayName("postgresql://owner:hunter2@/test?host=/tmp/x")
+                  .find("user=owner"),
+              std::string::npos);
+    EXPECT_EQ(
+        provider::ServerDisplayName("host=/tmp/x password=hunter2 dbname=test").find("hunter2"),
+        std::string::npos);
+    setenv("DBSUITE_SERVER", "postgresql://owner:hunter2@/test?host=/nonexistent-folder", 1);
+    const std::string message = Message(
+        [] { provider::OpenSession("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=A.mdb"); });
+    unsetenv("DBSUITE_SERVER");
+    EXPECT_EQ(message.rfind("Cannot open 'A.mdb': the database server", 0), 0u) << message;
+    EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
+    EXPECT_EQ(provider::SchemaOfDataSource("data/STUDENTS1.mdb"), "STUDENTS1");
+    EXPECT_EQ(provider::SchemaOfDataSource("Sales.MDB"), "Sales");
+}
+
+}  // namespace
