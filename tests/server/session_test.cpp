@@ -239,9 +239,24 @@ TEST_F(ServerSession, RowsAreWrittenBackByIdentityAndKeepTheirOrder) {
         session->Open("SELECT count(*) FROM 成绩单 WHERE 数学 = 1", SourceKind::Statement, {});
     EXPECT_EQ(base::VarToStr(check.rowset->rows.Get(0, 0)), "1");
 
-    // A computed result is read-only.
+    // The stored query's rows are written through it, by the row id it carries.
+    auto above = session->Open("语文大于60", SourceKind::Table, {});
+    ASSERT_TRUE(above.rowset->hasRowid);
+    RowImage viaQuery = Image(*above.rowset, 1);  // 李四
+    Change(viaQuery, 2, base::Variant(std::int16_t{76}));
+    session->UpdateRow(*above.rowset, viaQuery);
+    auto li2 = session->Open("SELECT 英语 FROM 成绩单 WHERE 姓名 = '李四'", SourceKind::Statement,
+                             {});
+    EXPECT_EQ(li2.rowset->rows.Get(0, 0), base::Variant(std::int16_t{76}));
+
+    // A computed result, and one over two tables, are read-only; no row id is shown.
     auto sum = session->Open("SELECT 语文 + 数学 AS 总分 FROM 成绩单", SourceKind::Statement, {});
     EXPECT_TRUE(sum.rowset->baseTable.empty());
+    auto both = session->Open("SELECT * FROM 成绩单 s JOIN 通讯录 t ON s.姓名 = t.姓名",
+                              SourceKind::Statement, {});
+    EXPECT_TRUE(both.rowset->baseTable.empty());
+    EXPECT_EQ(both.rowset->columns.size(), 7u);
+    EXPECT_EQ(both.rowset->rows.Size(), 8u);
 
     session->DeleteRow(*again, Image(*again, again->rows.Size() - 1));
     EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), before.size());
