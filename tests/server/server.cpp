@@ -66,6 +66,7 @@ public:
         std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
         pidFile >> pid_;
         ASSERT_GT(pid_, 0) << "no server pid:\n" << Logs();
+        StartWatchdog();
         Folder() = root_;
 
         Conn super = Connect(SuperuserUri());
@@ -80,6 +81,10 @@ public:
     }
 
     void TearDown() override {
+        if (watchdog_ > 0) {
+            kill(watchdog_, SIGKILL);
+            waitpid(watchdog_, nullptr, 0);
+        }
         if (pid_ > 0) {
             // A fast shutdown: the server rolls back what is open and ends.
             kill(pid_, SIGINT);
@@ -99,6 +104,26 @@ public:
     }
 
 private:
+    // Should the test program die before its tear-down (a crash, a timeout's kill), a child of
+    // its own stops the server and removes the folder, so that no server outlives the tests.
+    // The tear-down ends the watchdog first, so it never signals a pid the server gave up.
+    void StartWatchdog() {
+        const pid_t parent = getpid();
+        watchdog_ = fork();
+        if (watchdog_ == 0) {
+            while (getppid() == parent) {
+                sleep(1);
+            }
+            kill(pid_, SIGINT);
+            for (int i = 0; i < 600 && kill(pid_, 0) == 0; ++i) {
+                usleep(100000);
+            }
+            std::error_code ec;
+            fs::remove_all(root_, ec);
+            _exit(0);
+        }
+    }
+
     // Runs a command (as nobody when root), its output kept for the failure message.
     bool Run(const std::vector<std::string>& command, bool asServerUser = true) {
         std::vector<std::string> args = asServerUser ? asUser_ : std::vector<std::string>{};
@@ -147,6 +172,7 @@ private:
     std::string log_;
     std::vector<std::string> asUser_;
     pid_t pid_ = 0;
+    pid_t watchdog_ = 0;
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);

@@ -245,8 +245,8 @@ TEST_F(ServerSession, RowsAreWrittenBackByIdentityAndKeepTheirOrder) {
     RowImage viaQuery = Image(*above.rowset, 1);  // 李四
     Change(viaQuery, 2, base::Variant(std::int16_t{76}));
     session->UpdateRow(*above.rowset, viaQuery);
-    auto li2 = session->Open("SELECT 英语 FROM 成绩单 WHERE 姓名 = '李四'", SourceKind::Statement,
-                             {});
+    auto li2 =
+        session->Open("SELECT 英语 FROM 成绩单 WHERE 姓名 = '李四'", SourceKind::Statement, {});
     EXPECT_EQ(li2.rowset->rows.Get(0, 0), base::Variant(std::int16_t{76}));
 
     // A computed result, and one over two tables, are read-only; no row id is shown.
