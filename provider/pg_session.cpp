@@ -470,16 +470,23 @@ private:
         return QuoteIdentifier(r.schema) + "." + QuoteIdentifier(r.name);
     }
 
-    // A lost connection is reported on the call that meets it, and on every call after.
+    // A lost connection is reported on the call that meets it (a write it cut off may or may
+    // not have been saved, so it is not reported done); the next call connects again, and goes
+    // on when the server is back. Nothing but the settings of Start lives in the connection.
     void CheckConnection() {
+        if (PQstatus(conn_.get()) == CONNECTION_OK) {
+            return;
+        }
+        PQreset(conn_.get());
         if (PQstatus(conn_.get()) != CONNECTION_OK) {
             throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(conn_.get()))));
         }
+        PQsetClientEncoding(conn_.get(), "UTF8");
+        Start();
     }
 
     std::string LostMessage(const std::string& detail) const {
-        return "The connection to the server holding '" + fileName_ +
-               "' was lost: nothing more can be read or saved" +
+        return "The connection to the server holding '" + fileName_ + "' was lost" +
                (detail.empty() ? std::string() : " (" + detail + ")");
     }
 

@@ -376,7 +376,7 @@ TEST_F(ServerSession, ValuesOfEveryKindGoBackAsTheyCame) {
     EXPECT_NE(Message([&] { session->UpdateRow(*again, wrong); }).find("数量"), std::string::npos);
 }
 
-TEST_F(ServerSession, ALostServerConnectionIsReportedAndWhatWasSavedStays) {
+TEST_F(ServerSession, ALostConnectionIsReportedWhatWasSavedStaysAndTheNextCallConnectsAgain) {
     const std::string source = Fresh("STUDENTS1");
     auto session = Open(source);
     auto scores = Table(*session, "成绩单");
@@ -394,12 +394,15 @@ TEST_F(ServerSession, ALostServerConnectionIsReportedAndWhatWasSavedStays) {
     const std::string lost = Message([&] { session->UpdateRow(*scores, next); });
     EXPECT_EQ(lost.rfind("The connection to the server holding '" + source + "' was lost", 0), 0u)
         << lost;
-    EXPECT_EQ(Message([&] {
-                  session->Open("成绩单", SourceKind::Table, {});
-              }).rfind("The connection to the server holding", 0),
-              0u);
+    // The next call connects again: what was saved is there, and the session goes on.
+    auto again = Table(*session, "成绩单");
+    EXPECT_EQ(again->rows.Get(0, 1), base::Variant(std::int16_t{42}));
+    EXPECT_EQ(again->rows.Get(1, 1), base::Variant(std::int16_t{61}));
+    RowImage retry = Image(*again, 1);
+    Change(retry, 1, base::Variant(std::int16_t{43}));
+    session->UpdateRow(*again, retry);
     auto fresh = Open(source);
-    EXPECT_EQ(Table(*fresh, "成绩单")->rows.Get(0, 1), base::Variant(std::int16_t{42}));
+    EXPECT_EQ(Table(*fresh, "成绩单")->rows.Get(1, 1), base::Variant(std::int16_t{43}));
 }
 
 TEST(ServerName, APasswordIsNeverShown) {
