@@ -69,6 +69,8 @@ struct ConnDeleter {
 };
 using Conn = std::unique_ptr<PGconn, ConnDeleter>;
 
+void IgnoreNotice(void*, const char*) {}
+
 bool IsServiceName(const std::string& server) {
     return server.find('=') == std::string::npos && server.find("://") == std::string::npos;
 }
@@ -267,8 +269,11 @@ struct Relation {
 
 class PgSession final : public Session {
 public:
-    PgSession(std::string fileName, std::string schema, Conn conn)
-        : fileName_(std::move(fileName)), schema_(std::move(schema)), conn_(std::move(conn)) {}
+    PgSession(std::string fileName, std::string schema, std::string connInfo, Conn conn)
+        : fileName_(std::move(fileName)),
+          schema_(std::move(schema)),
+          connInfo_(std::move(connInfo)),
+          conn_(std::move(conn)) {}
 
     const std::string& FileName() const override { return fileName_; }
     bool ReadOnly() const override { return readOnly_; }
@@ -285,20 +290,25 @@ public:
             "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
             "WHERE e.extname = 'citext'",
             {});
-        std::string path = QuoteIdentifier(schema_);
+        searchPath_ = QuoteIdentifier(schema_);
         if (PQntuples(ext.get()) == 1) {
-            path += ", " + QuoteIdentifier(PQgetvalue(ext.get(), 0, 0));
+            searchPath_ += ", " + QuoteIdentifier(PQgetvalue(ext.get(), 0, 0));
         }
+        Settle(conn_.get());
+        Result ro = Exec("SELECT current_setting('transaction_read_only') = 'on'", {});
+        readOnly_ = std::strcmp(PQgetvalue(ro.get(), 0, 0), "t") == 0;
+    }
+
+    // The settings every connection of the session runs with.
+    void Settle(PGconn* c) {
         Params settings;
-        settings.Add(path);
+        settings.Add(searchPath_);
         settings.Add(kLockTimeout);
-        Exec(
+        Run(c,
             "SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false), "
             "set_config('DateStyle', 'ISO, YMD', false), "
             "set_config('extra_float_digits', '1', false)",
-            settings);
-        Result ro = Exec("SELECT current_setting('transaction_read_only') = 'on'", {});
-        readOnly_ = std::strcmp(PQgetvalue(ro.get(), 0, 0), "t") == 0;
+            settings, {});
     }
 
     OpenResult Open(const std::string& source, SourceKind kind,
@@ -322,28 +332,34 @@ public:
         size_t count = 0;
         const std::string text = NumberedMarkers(sql, &count);
         CheckConnection();
-        const bool inTransaction = PQtransactionStatus(conn_.get()) == PQTRANS_INTRANS;
-        // Inside the user's own transaction the question must not end it: a savepoint keeps it.
-        if (inTransaction) {
-            Exec("SAVEPOINT dbsuite_question", {});
-            Exec("SET LOCAL transaction_read_only = on", {});
-        } else {
-            Exec("BEGIN READ ONLY", {});
+        PGconn* asker = conn_.get();
+        // With the user's own transaction open, the question must not end it (the statement
+        // may be a COMMIT) nor change what it holds: it is asked on a connection of its own.
+        if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
+            if (!question_ || PQstatus(question_.get()) != CONNECTION_OK) {
+                question_.reset(PQconnectdb(connInfo_.c_str()));
+                if (!question_ || PQstatus(question_.get()) != CONNECTION_OK) {
+                    question_.reset();
+                    throw base::EProviderError(LostMessage({}));
+                }
+                PQsetNoticeProcessor(question_.get(), IgnoreNotice, nullptr);
+                PQsetClientEncoding(question_.get(), "UTF8");
+                Settle(question_.get());
+            }
+            asker = question_.get();
         }
+        Run(asker, "BEGIN READ ONLY", {}, {});
         Params nulls;
         for (size_t i = 0; i < count; ++i) {
             nulls.Add(std::nullopt);
         }
         auto pointers = nulls.Pointers();
-        Result r(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(count), nullptr,
+        Result r(PQexecParams(asker, text.c_str(), static_cast<int>(count), nullptr,
                               pointers.data(), nullptr, nullptr, 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         const std::string state = r ? Field(r.get(), PG_DIAG_SQLSTATE) : "";
-        if (inTransaction) {
-            Exec("ROLLBACK TO SAVEPOINT dbsuite_question", {});
-            Exec("RELEASE SAVEPOINT dbsuite_question", {});
-        } else if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
-            Exec("ROLLBACK", {});
+        if (PQstatus(asker) == CONNECTION_OK && PQtransactionStatus(asker) != PQTRANS_IDLE) {
+            Run(asker, "ROLLBACK", {}, {});
         }
         if (status == PGRES_FATAL_ERROR) {
             CheckConnection();
@@ -490,9 +506,9 @@ private:
                (detail.empty() ? std::string() : " (" + detail + ")");
     }
 
-    [[noreturn]] void ThrowResult(const PGresult* r, const std::string& table) {
-        if (!r || PQstatus(conn_.get()) != CONNECTION_OK) {
-            throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(conn_.get()))));
+    [[noreturn]] void ThrowResult(PGconn* c, const PGresult* r, const std::string& table) {
+        if (!r || PQstatus(c) != CONNECTION_OK) {
+            throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(c))));
         }
         const std::string state = Field(r, PG_DIAG_SQLSTATE);
         const std::string message = Field(r, PG_DIAG_MESSAGE_PRIMARY);
@@ -530,13 +546,17 @@ private:
 
     Result Exec(const std::string& sql, const Params& p, const std::string& table = {}) {
         CheckConnection();
+        return Run(conn_.get(), sql, p, table);
+    }
+
+    Result Run(PGconn* c, const std::string& sql, const Params& p, const std::string& table) {
         auto pointers = p.Pointers();
-        Result r(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(p.values.size()),
-                              p.types.data(), pointers.data(), nullptr, nullptr, 0));
+        Result r(PQexecParams(c, sql.c_str(), static_cast<int>(p.values.size()), p.types.data(),
+                              pointers.data(), nullptr, nullptr, 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
             status != PGRES_EMPTY_QUERY) {
-            ThrowResult(r.get(), table);
+            ThrowResult(c, r.get(), table);
         }
         return r;
     }
@@ -813,12 +833,19 @@ private:
                     return;
                 }
                 break;
-            case ColumnType::DateTime:
-                if (auto v = ParseDateTime(text)) {
+            case ColumnType::DateTime: {
+                // A time with a zone ("...:00+08") is read as the time it shows.
+                std::string_view shown(text);
+                const size_t zone = shown.find_last_of("+-");
+                if (zone != std::string_view::npos && zone >= 19) {
+                    shown = shown.substr(0, zone);
+                }
+                if (auto v = ParseDateTime(shown)) {
                     store.SetReal(at, col, *v);
                     return;
                 }
                 break;
+            }
             case ColumnType::Boolean:
                 store.SetInt(at, col, text[0] == 't' ? 1 : 0);
                 return;
@@ -919,7 +946,10 @@ private:
 
     std::string fileName_;
     std::string schema_;
+    std::string connInfo_;  // may hold a password: used to connect, never shown
+    std::string searchPath_;
     Conn conn_;
+    Conn question_;  // asks Effect while the user's own transaction is open
     bool readOnly_ = false;
 };
 
@@ -999,11 +1029,10 @@ std::unique_ptr<Session> OpenServerSession(const std::string& server,
                                    ")");
     }
     // The server's notices ("already exists, skipping") are no news to the user.
-    PQsetNoticeProcessor(
-        conn.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
     PQsetClientEncoding(conn.get(), "UTF8");
-    auto session =
-        std::make_unique<PgSession>(*source, SchemaOfDataSource(*source), std::move(conn));
+    auto session = std::make_unique<PgSession>(*source, SchemaOfDataSource(*source),
+                                               ServerConnInfo(server), std::move(conn));
     session->Start();
     return session;
 }

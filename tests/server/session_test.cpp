@@ -336,6 +336,15 @@ TEST_F(ServerSession, TheServerDecidesWhetherAStatementChangesTheDatabase) {
     EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), 24u);
     EXPECT_EQ(Message([&] { session->Open("新表", SourceKind::Table, {}); }).find("Cannot find"),
               0u);
+    // Asked inside the user's own transaction, the question leaves it open and as it was.
+    session->Open("BEGIN", SourceKind::Statement, {});
+    session->Open("DELETE FROM 成绩单 WHERE 语文 < 60", SourceKind::Statement, {});
+    EXPECT_EQ(session->Effect("COMMIT"), StatementEffect::None);
+    EXPECT_EQ(session->Effect("DELETE FROM 成绩单"), StatementEffect::ChangesDatabase);
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), 18u);
+    session->Open("ROLLBACK", SourceKind::Statement, {});
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), 24u);
+
     // An action statement runs and reports its count.
     auto done = session->Open("UPDATE 成绩单 SET 英语 = 0 WHERE 语文 > ?", SourceKind::Statement,
                               {Param{std::int32_t{90}}});
@@ -370,6 +379,14 @@ TEST_F(ServerSession, ValuesOfEveryKindGoBackAsTheyCame) {
     const std::int64_t id = session->InsertRow(*again, added);
     EXPECT_EQ(session->ReadRow(*again, id)[ColumnOf(*again, "编号")],
               base::Variant(std::int32_t{9}));
+    // A time with a zone reads as the time it shows.
+    auto zoned = session->Open(
+        "SELECT '2024-05-06 07:08:09+08'::timestamptz AT TIME ZONE 'UTC' "
+        "AS a, '2024-05-06 07:08:09+00'::timestamptz AS b",
+        SourceKind::Statement, {});
+    EXPECT_EQ(zoned.rowset->columns[1].type, ColumnType::DateTime);
+    EXPECT_EQ(zoned.rowset->rows.Get(0, 0),
+              base::Variant(base::DateTime{*provider::ParseDateTime("2024-05-05 23:08:09")}));
     // A value of the wrong kind is refused with the field's name, and nothing is written.
     RowImage wrong = Image(*again, 0);
     Change(wrong, ColumnOf(*again, "数量"), base::Variant("many"));
