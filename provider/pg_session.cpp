@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "base/exceptions.h"
 #include "provider/cell_codec.h"
@@ -653,7 +654,7 @@ private:
         for (const Param& param : params) {
             AddParam(p, param);
         }
-        Result r = Exec(text, p);
+        Result r = RunOrExplain(text, p);
         OpenResult result;
         switch (PQresultStatus(r.get())) {
             case PGRES_EMPTY_QUERY:
@@ -668,6 +669,35 @@ private:
             result.rowsAffected = *n;
         }
         return result;
+    }
+
+    // The server refuses a text of more than one statement; the refusal says so as the file
+    // provider says it.
+    Result RunOrExplain(const std::string& text, const Params& p) {
+        try {
+            return Exec(text, p);
+        } catch (const base::EProviderError&) {
+            if (PQstatus(conn_.get()) == CONNECTION_OK && HasSecondStatement(text)) {
+                throw base::EProviderError("Characters found after end of SQL statement");
+            }
+            throw;
+        }
+    }
+
+    static bool HasSecondStatement(const std::string& text) {
+        const SqlDialect dialect{false, false};
+        size_t i = 0;
+        while (i < text.size()) {
+            const size_t skip = SkipQuotedOrComment(text, i, dialect);
+            if (skip != i) {
+                i = skip;
+            } else if (text[i] == ';') {
+                return !HoldsNoStatement(std::string_view(text).substr(i + 1));
+            } else {
+                ++i;
+            }
+        }
+        return false;
     }
 
     static DeclaredType KindOfType(Oid type, int mod) {
@@ -717,6 +747,7 @@ private:
         Oid rowIdTable = InvalidOid;
         std::optional<Oid> base;
         bool oneBase = true;
+        std::set<std::pair<Oid, int>> named;
         for (int i = 0; i < fields; ++i) {
             const Oid table = PQftable(r, i);
             const RelationColumn* origin = nullptr;
@@ -749,7 +780,10 @@ private:
                     }
                 }
                 column.nullable = !origin->notNull;
-                if (rel->schema == schema_ &&
+                // A base column named a second time is read-only there, so that a row never
+                // writes one column twice.
+                const bool again = !named.insert({table, PQftablecol(r, i)}).second;
+                if (rel->schema == schema_ && !again &&
                     (rel->kind == 'r' || rel->kind == 'v' || rel->kind == 'p')) {
                     column.baseTable = rel->name;
                     column.baseColumn = origin->name;

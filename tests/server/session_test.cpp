@@ -171,6 +171,16 @@ TEST_F(ServerSession, ParametersAreBoundNeverSpliced) {
                       {});
     EXPECT_EQ(r.rowset->rows.Get(0, 0), base::Variant("?"));
     EXPECT_EQ(r.rowset->rows.Get(0, 1), base::Variant(std::int16_t{2}));
+    // One text runs one statement.
+    EXPECT_EQ(
+        Message([&] { session->Open("SELECT 1; DELETE FROM 成绩单", SourceKind::Statement, {}); }),
+        "Characters found after end of SQL statement");
+    EXPECT_EQ(session->Open("SELECT 1; -- done", SourceKind::Statement, {}).rowset->rows.Size(),
+              1u);
+    EXPECT_EQ(Table(*session, "成绩单")->rows.Size(), 24u);
+    auto twice = session->Open("SELECT 姓名, 姓名 AS 又名 FROM 成绩单", SourceKind::Statement, {});
+    EXPECT_TRUE(twice.rowset->columns[0].Writable());
+    EXPECT_FALSE(twice.rowset->columns[1].Writable());
     EXPECT_NE(Message([&] {
                   session->Open("SELECT ?, ?", SourceKind::Statement, {Param{1}});
               }).find("No value given for one or more required parameters"),
