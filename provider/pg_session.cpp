@@ -31,6 +31,7 @@
 #include <set>
 
 #include "base/exceptions.h"
+#include "base/value_kinds.h"
 #include "provider/cell_codec.h"
 #include "provider/declared_type.h"
 #include "provider/sql_scan.h"
@@ -142,6 +143,14 @@ std::string CurrencyText(std::int64_t scaled) {
     return buf;
 }
 
+std::string DateParam(double days) {
+    auto text = base::DateTimeToText(days, base::DateTimeStyle::Stored);
+    if (!text) {
+        throw base::EProviderError("A parameter's date lies outside the years 1 to 9999");
+    }
+    return *text;
+}
+
 // A statement parameter by the kind of its value (see the top of this file).
 void AddParam(Params& out, const Param& param) {
     const base::Variant& v = param.value;
@@ -163,7 +172,7 @@ void AddParam(Params& out, const Param& param) {
             out.Add(CurrencyText(v.CurrencyValue().scaled), kNumericOid);
             return;
         case base::VarType::Date:
-            out.Add(FormatDateTime(v.Date().days), kTimestampOid);
+            out.Add(DateParam(v.Date().days), kTimestampOid);
             return;
         case base::VarType::Boolean:
             out.Add(v.Boolean() ? "true" : "false", kBoolOid);
@@ -874,7 +883,7 @@ private:
                 if (zone != std::string_view::npos && zone >= 19) {
                     shown = shown.substr(0, zone);
                 }
-                if (auto v = ParseDateTime(shown)) {
+                if (auto v = base::TextToDateTime(shown)) {
                     store.SetReal(at, col, *v);
                     return;
                 }

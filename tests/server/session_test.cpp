@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/exceptions.h"
+#include "base/value_kinds.h"
 #include "databases/server_load.h"
-#include "provider/cell_codec.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
@@ -138,7 +138,7 @@ TEST_F(ServerSession, SampleTablesAndStoredQueryReadAsFromTheFile) {
     EXPECT_EQ(rs->rows.Get(1, ColumnOf(*rs, "单价")).CurrencyValue().scaled, 12805000);
     EXPECT_EQ(base::VarToStr(rs->rows.Get(0, ColumnOf(*rs, "日期"))),
               base::VarToStr(
-                  base::Variant(base::DateTime{*provider::ParseDateTime("2024-01-08 09:30:00")})));
+                  base::Variant(base::DateTime{*base::TextToDateTime("2024-01-08 09:30:00")})));
     EXPECT_EQ(rs->rows.Get(0, ColumnOf(*rs, "已付款")), base::Variant(true));
     EXPECT_EQ(rs->rows.Get(2, ColumnOf(*rs, "已付款")), base::Variant(false));
     for (const char* name : {"DEPT.mdb", "LEAVE.mdb", "MOVE.mdb"}) {
@@ -396,7 +396,7 @@ TEST_F(ServerSession, ValuesOfEveryKindGoBackAsTheyCame) {
         SourceKind::Statement, {});
     EXPECT_EQ(zoned.rowset->columns[1].type, ColumnType::DateTime);
     EXPECT_EQ(zoned.rowset->rows.Get(0, 0),
-              base::Variant(base::DateTime{*provider::ParseDateTime("2024-05-05 23:08:09")}));
+              base::Variant(base::DateTime{*base::TextToDateTime("2024-05-05 23:08:09")}));
     // A value of the wrong kind is refused with the field's name, and nothing is written.
     RowImage wrong = Image(*again, 0);
     Change(wrong, ColumnOf(*again, "数量"), base::Variant("many"));
