@@ -107,12 +107,158 @@ def verdict(ratio, goal, pair):
     return "met" if ratio <= goal else "MISSED"
 
 
+# ---------------------------------------------------------------- the programs as the user feels them
+# desktop_bench.json holds every sample of every repetition; these are their medians.
+
+PROGRAMS = ["static", "sieve", "leap", "edgewalk", "paramlink", "deptpick", "sortpattern",
+            "entryguard", "rowdump", "cursorwalk", "keylink", "querylist", "sortcolumn", "start",
+            "pairview", "postguard", "storedquery", "subquery"]
+
+# The table of a million records that each program reads, whose raw payload its memory is
+# measured against.
+BIG_TABLE = {"leap": "SALES", "edgewalk": "SALES", "keylink": "员工名单", "paramlink": "员工名单",
+             "deptpick": "员工名单", "subquery": "休假记录", "cursorwalk": "movetest"}
+
+# program/action, what it is, and the bare SQLite loop its longest block is allowed beside when
+# the statement itself makes SQLite scan or sort everything (else at most 100 ms).
+ACTIONS = [
+    ("sieve/filter", "sieve: 筛选 with 语文 > 200 (nothing passes)", None),
+    ("static/ctrl_end_at_show", "static: Ctrl+End right after the window shows", None),
+    ("static/ctrl_end_read", "static: Ctrl+End once every row is read", None),
+    ("static/ctrl_home", "static: Ctrl+Home from the last row", None),
+    ("leap/move", "leap: 快速移动 by 999999", None),
+    ("edgewalk/step", "edgewalk: 下一笔", None),
+    ("paramlink/master_move", "paramlink: Down in the master grid (the detail's statement re-runs)",
+     "department_scan_next"),
+    ("deptpick/typed_code", "deptpick: the code's last key typed (C0 → C01)",
+     "department_scan_typed"),
+    ("sortpattern/pick", "sortpattern: Down picks 语文 (order by, no index)", "order_by"),
+    ("sortcolumn/pick", "sortcolumn: Down picks 语文 (order by, no index)", "order_by"),
+    ("querylist/statement", "querylist: Down picks \"select * from 成绩单 order by 语文\"",
+     "order_by"),
+    ("entryguard/next", "entryguard: the navigator's Next", None),
+    ("entryguard/post", "entryguard: a score typed, the navigator's Post", None),
+    ("rowdump/press", "rowdump: 取出表中的数据 (every row with 语文 > 60 listed)", "above_60"),
+    ("cursorwalk/last", "cursorwalk: 最后", None),
+    ("cursorwalk/first", "cursorwalk: 最前 from the last row", None),
+]
+
+# Starts whose first window needs a scan of everything: the bare loop doing it.
+START_SCANS = {"keylink": "department_scan", "subquery": "leave_subquery"}
+
+BARE_TEXT = {
+    "sieve_scan": "SELECT * FROM 成绩单 WHERE 语文 > 200",
+    "department_scan": "员工名单 WHERE 部门代号 = 'A00'",
+    "department_scan_next": "员工名单 WHERE 部门代号 = 'A01'",
+    "department_scan_typed": "员工名单 WHERE 部门代号 = 'C01'",
+    "order_by": "select * from 成绩单 order by 语文",
+    "above_60": "select * from 成绩单 where 语文>60",
+    "leave_subquery": "subquery's statement",
+}
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    if n == 0:
+        return None
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+
+def load_desktop(paths):
+    for path in paths:
+        data = read_json(path)
+        if "desktop" in data:
+            return data["desktop"]
+    return None
+
+
+def desktop_rows(desktop):
+    """Rows of the programs' table: (label, ours, reference, ratio, goal, verdict)."""
+    m = {k: median(v) for k, v in desktop["samples"].items()}
+    payload = desktop.get("payload", {})
+    rows = []
+
+    def add(label, ours, ref, goal=None, ref_text=None, unit=seconds):
+        if ours is None or ref is None or ref == 0:
+            rows.append((label, "-", "-", "-", "", "not measured"))
+            return
+        ratio = ours / ref
+        if goal is None:
+            rows.append((label, unit(ours), ref_text or unit(ref), ratio_text(ratio), "",
+                         "for comparison"))
+        else:
+            rows.append((label, unit(ours), ref_text or unit(ref), ratio_text(ratio),
+                         f"≤ {goal}×", "met" if ratio <= goal else "MISSED"))
+
+    def add_block(label, block, bare):
+        if block is None:
+            rows.append((label, "-", "-", "-", "", "not measured"))
+        elif bare is None:
+            rows.append((label, seconds(block) if block else "0", "100 ms", ratio_text(block / 0.1),
+                         "≤ 100 ms", "met" if block <= 0.1 else "MISSED"))
+        else:
+            add(label, block, m.get("bare/" + bare), 1.2,
+                f"{seconds(m['bare/' + bare])} (bare)" if m.get("bare/" + bare) else None)
+
+    rows.append(("start to the first painted window, 1,000,000 records vs the sample", "", "", "",
+                 "", ""))
+    for p in PROGRAMS:
+        ours, sample = m.get(f"start/{p}/million"), m.get(f"start/{p}/sample")
+        if p == "keylink":
+            bare = m.get("bare/department_scan")
+            ref = sample + bare if sample is not None and bare is not None else None
+            add(f"  {p} (vs the sample's start + a bare scan of 员工名单 for A00)", ours, ref,
+                1.2, f"{seconds(ref)}" if ref else None)
+        else:
+            add(f"  {p}", ours, sample, 1.5)
+    rows.append(("actions, 1,000,000 records, key or click to the result shown", "", "", "", "",
+                 ""))
+    add("  sieve: 筛选, 语文 > 200, both passes (vs one bare scan, same condition)",
+        m.get("action/sieve/filter/million"), m.get("bare/sieve_scan"), 1.0)
+    add("  static: Ctrl+End right after the window shows (vs once every row is read)",
+        m.get("action/static/ctrl_end_at_show/million"),
+        m.get("action/static/ctrl_end_read/million"), 5.0)
+    for key, text, _ in ACTIONS:
+        add(f"  {text} (vs the sample)", m.get(f"action/{key}/million"),
+            m.get(f"action/{key}/sample"))
+    rows.append(("longest block of the event loop, 1,000,000 records (bare: the same statement)",
+                 "", "", "", "", ""))
+    for p in PROGRAMS:
+        add_block(f"  {p}: after its first paint until quiet", m.get(f"block/start/{p}/million"),
+                  START_SCANS.get(p))
+    for key, text, bare in ACTIONS:
+        add_block(f"  {text}", m.get(f"block/{key}/million"), bare)
+    rows.append(("peak memory, 1,000,000 records less the sample's, vs the table's raw payload",
+                 "", "", "", "", ""))
+    for p in PROGRAMS:
+        big, small = m.get(f"memory/{p}/million"), m.get(f"memory/{p}/sample")
+        table = BIG_TABLE.get(p, "成绩单")
+        add(f"  {p} ({table})", None if big is None or small is None else big - small,
+            payload.get(table), 1.5, unit=megabytes)
+    if "start/static/longtext_atspi" in m:
+        rows.append(("accessibility on (AT-SPI bus), static", "", "", "", "", ""))
+        add("  start, a cell of 5,000,000 characters (vs a cell of ordinary text)",
+            m.get("start/static/longtext_atspi"), m.get("start/static/sample_atspi"))
+    return rows
+
+
+def print_table(lines):
+    widths = [max(len(row[i]) for row in lines) for i in range(len(lines[0]))]
+    for n, row in enumerate(lines):
+        print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
+
+
 def main(paths):
     medians = load(paths)
     errors = load_errors(paths)
     lines = [("scenario", "ours (median)", "reference (median)", "ratio", "goal", "")]
     for label, ours, ref, what, goal, pair in ROWS:
         if ours not in medians or ref not in medians:
+            if not any(k in medians for k in (ours, ref)) and not errors:
+                continue
             missing = ", ".join(k for k in (ours, ref) if k not in medians)
             why = "; ".join(errors[k] for k in (ours, ref) if k in errors)
             lines.append((label, "-", "-", "-", "", f"not measured: {missing} {why}"))
@@ -136,11 +282,15 @@ def main(paths):
                 lines.append(("  peak memory of the bare loop (vector of structs), vs the payload",
                               megabytes(bare), megabytes(payload), ratio_text(bare / payload),
                               "", "for comparison"))
-    widths = [max(len(row[i]) for row in lines) for i in range(len(lines[0]))]
-    for n, row in enumerate(lines):
-        print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
-        if n == 0:
-            print("  ".join("-" * w for w in widths))
+    desktop = load_desktop(paths)
+    if desktop is not None:
+        lines.append(("", "", "", "", "", ""))
+        lines.append((f"THE PROGRAMS AS STARTED BY A USER (Xvfb + openbox; load {desktop['load']})",
+                      "", "", "", "", ""))
+        lines.extend(desktop_rows(desktop))
+        for failure in desktop.get("failures", []):
+            lines.append((f"  failed: {failure}", "", "", "", "", ""))
+    print_table(lines)
     return 0
 
 
