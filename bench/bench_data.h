@@ -136,12 +136,12 @@ inline std::string DepartmentCode(int d) {
 }
 
 // DEPT as the sample declares it, with `departments` managers and `employees` employees, each in
-// a department drawn at random (so about employees / departments a department, in no order), and an
-// index on "部门代号" for the bare reference.
-inline std::string DeptFile(int departments, std::int64_t employees) {
-    const std::string name =
-        "dept" + std::to_string(departments) + "x" + std::to_string(employees) + ".mdb";
-    return MadeOnce(name, [departments, employees](sqlite3* db) {
+// a department drawn at random (so about employees / departments a department, in no order), and
+// an index on "部门代号" for the bare reference unless `indexed` is false (as in the sample).
+inline std::string DeptFile(int departments, std::int64_t employees, bool indexed = true) {
+    const std::string name = "dept" + std::to_string(departments) + "x" +
+                             std::to_string(employees) + (indexed ? "" : "-noindex") + ".mdb";
+    return MadeOnce(name, [departments, employees, indexed](sqlite3* db) {
         Exec(db,
              "CREATE TABLE 主管名单 (部门代码 TEXT(3) COLLATE NOCASE, 主管姓名 TEXT(10) COLLATE "
              "NOCASE, 部门名称 TEXT(20) COLLATE NOCASE)");
@@ -176,7 +176,9 @@ inline std::string DeptFile(int departments, std::int64_t employees) {
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        Exec(db, "CREATE INDEX 员工名单_部门代号 ON 员工名单 (部门代号)");
+        if (indexed) {
+            Exec(db, "CREATE INDEX 员工名单_部门代号 ON 员工名单 (部门代号)");
+        }
     });
 }
 

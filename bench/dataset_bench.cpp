@@ -8,6 +8,10 @@
 //                 hand-written loop over the same in-memory rows
 //   post/*        one changed record posted, in a thousand and in a million records
 //   detail/*      the master-detail restriction after one master move, and a bare indexed query
+//   detail_start/*  keylink's start: its components opened on a DEPT whose 员工名单 has no
+//                 index on 部门代号 (as the sample's), the detail restricted to the first
+//                 manager's department; and a bare SQLite loop reading the managers and
+//                 scanning 员工名单 for that department
 // Names are scenario/subject/records; scripts/bench pairs them up.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -327,6 +331,56 @@ void BM_DetailBareSqlite(benchmark::State& state) {
         static_cast<double>(shown) / static_cast<double>(state.iterations());
 }
 
+// keylink's start, as its window makes it: the connection, the managers, the first manager's
+// employees. Closing is not timed.
+void BM_DetailStartDataSet(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0), false);
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        auto keylink = std::make_unique<Keylink>(file);
+        shown += keylink->detail.RecordCount();
+        state.PauseTiming();
+        keylink.reset();
+        state.ResumeTiming();
+    }
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
+// The same rows through bare SQLite: the managers, then a scan of 员工名单 for the first
+// manager's department (no index), read into memory.
+void BM_DetailStartBareSqlite(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0), false);
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        bench::Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+        sqlite3_stmt* st = nullptr;
+        bench::Check(sqlite3_prepare_v2(db, "SELECT * FROM 主管名单", -1, &st, nullptr), db,
+                     "prepare");
+        std::vector<Employee> managers;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            managers.push_back({Column(st, 1), Column(st, 0), Column(st, 2)});
+        }
+        sqlite3_finalize(st);
+        bench::Check(
+            sqlite3_prepare_v2(db, "SELECT * FROM 员工名单 WHERE 部门代号 = ?", -1, &st, nullptr),
+            db, "prepare");
+        const std::string code = managers.empty() ? "" : managers.front().department;
+        sqlite3_bind_text(st, 1, code.c_str(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        std::vector<Employee> employees;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            employees.push_back({Column(st, 0), Column(st, 1), Column(st, 2)});
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        shown += static_cast<std::int64_t>(employees.size());
+        benchmark::DoNotOptimize(employees.data());
+    }
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
 // The peak is the high-water mark, so it counts what the data set holds while open.
 void RegisterPeakWorks() {
     bench::PeakWorks()["open_dataset"] = [](const std::string& file) {
@@ -375,6 +429,12 @@ void RegisterBenchmarks() {
     benchmark::RegisterBenchmark("detail/bare_sqlite/1000000", BM_DetailBareSqlite)
         ->Arg(kMillion)
         ->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("detail_start/dataset/1000000", BM_DetailStartDataSet)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("detail_start/bare_sqlite/1000000", BM_DetailStartBareSqlite)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
 }
 
 }  // namespace

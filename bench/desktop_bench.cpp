@@ -235,7 +235,7 @@ std::int64_t Click(int x, int y) {
 
 std::string probeLibrary;
 
-constexpr int kLongRuns = 2;
+constexpr int kLongRuns = 1;
 
 struct Program {
     pid_t pid = -1;
@@ -788,8 +788,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // A cell of 5,000,000 characters, without and with accessibility: the latter takes many
-    // seconds a run, so it runs in two repetitions only (kLongRuns).
+    // A cell of 5,000,000 characters, without and with accessibility: each run takes many
+    // seconds, so they run in the first repetition only (kLongRuns).
     {
         RunSpec r{"static", "longtext", longFolder.string(), {}, nullptr};
         if (std::regex_search(r.program + "/" + r.dbset, filter)) {
@@ -832,7 +832,7 @@ int main(int argc, char** argv) {
         for (int i : order) {
             if (static_cast<size_t>(i) < runs.size()) {
                 const RunSpec& r = runs[static_cast<size_t>(i)];
-                if (r.dbset == "longtext_atspi" && rep >= kLongRuns) {
+                if (r.dbset.rfind("longtext", 0) == 0 && rep >= kLongRuns) {
                     continue;
                 }
                 RunOnce(r, binDir);

@@ -4,7 +4,15 @@
 //                    shown, and the events processed until the grid's cells have painted
 //   grid_ctrl_end/*  Ctrl+End pressed in the shown grid (a real key event), until the cells have
 //                    painted again; Ctrl+Home, untimed, brings it back for the next step
-// The table is opened and read beforehand: opening is the open scenario's (dataset_bench.cpp).
+//   grid_ctrl_end_open/*  Ctrl+End pressed at once after a table of a million records is opened
+//                    and its window painted, when only its first rows are read (the rest is read
+//                    for the key): the same scenario as grid_ctrl_end, as a user meets it
+//   filter_sieve/*   sieve's own window over a million records, its "筛选" handler run with
+//                    语文 > 200 (nothing passes): filtering off, the condition captured,
+//                    filtering on, both passes through sieve's own filter event (field by name,
+//                    the text comparison)
+// Except for grid_ctrl_end_open, the table is opened and read beforehand: opening is the open
+// scenario's (dataset_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -17,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +33,7 @@
 #include "bench/every_record.h"
 #include "db/ado_components.h"
 #include "db/datasource.h"
+#include "form.h"  // sieve's window
 #include "forms/application.h"
 #include "forms/dbgrid.h"
 #include "forms/form.h"
@@ -163,7 +173,78 @@ void BM_GridCtrlEnd(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 
+void BM_GridCtrlEndAfterOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<db::TADOTable>();
+        table->SetName("ADOTable1");
+        table->SetConnectionString(bench::ConnectionString(bench::ScoresFile(state.range(0))));
+        table->SetTableName("成绩单");
+        table->Open();
+        forms::FormPtr<TGridWindow> window = forms::NewForm<TGridWindow>();
+        window->DataSource1->SetDataSet(table.get());
+        window->Show();
+        forms::TDBGrid& grid = *window->DBGrid1;
+        const PaintCounter painted(Cells(grid));
+        ProcessUntilPainted(painted, 0);
+        const int seen = painted.Count();
+        state.ResumeTiming();
+        SendKey(grid.KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+        const bool shown = ProcessUntilPainted(painted, seen);
+        state.PauseTiming();
+        if (!shown || table->RecNo() != state.range(0)) {
+            state.SkipWithError("Ctrl+End did not reach and paint the last record");
+            break;
+        }
+        window.reset();
+        table.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// sieve's window, in a folder whose STUDENTS1.mdb holds `rows` scores, every record read.
+TForm1& SieveWindow(std::int64_t rows) {
+    static TForm1* form = nullptr;
+    if (form == nullptr) {
+        const std::filesystem::path folder = bench::Folder() / "sieve";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(bench::ScoresFile(rows), folder / "STUDENTS1.mdb",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        form = forms::NewForm<TForm1>().release();
+        std::filesystem::current_path(before);
+        bench::ReadEveryRecord(*form->ADOTable1);
+        form->ComboBox1->SetText("语文");
+        form->ComboBox2->SetText(">");
+        form->Edit1->SetText("200");
+    }
+    return *form;
+}
+
+void BM_FilterSieve(benchmark::State& state) {
+    TForm1& form = SieveWindow(state.range(0));
+    for (auto _ : state) {
+        form.Button1Click(form.Button1);
+        state.PauseTiming();
+        const bool none = form.ADOTable1->Bof() && form.ADOTable1->Eof();
+        form.ADOTable1->SetFiltered(false);
+        state.ResumeTiming();
+        if (!none) {
+            state.SkipWithError("a record passed 语文 > 200");
+            break;
+        }
+    }
+}
+
 void RegisterBenchmarks() {
+    benchmark::RegisterBenchmark("grid_ctrl_end_open/dataset/1000000", BM_GridCtrlEndAfterOpen)
+        ->Arg(kMillion)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("filter_sieve/form/1000000", BM_FilterSieve)
+        ->Arg(kMillion)
+        ->Unit(benchmark::kMillisecond);
     for (std::int64_t rows : {kThousand, kMillion}) {
         const std::string n = std::to_string(rows);
         benchmark::RegisterBenchmark(("grid_paint/dataset/" + n).c_str(), BM_GridFirstPaint)

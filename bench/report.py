@@ -21,18 +21,26 @@ ROWS = [
      "open_first/dataset/1000000", "open/bare_sqlite/1000000", "time", None, ""),
     ("MoveBy(2^31-1) then MoveBy(-2^31), 1,000,000 vs 1,000 records",
      "move/dataset/1000000", "move/dataset/1000", "time", 2.0, "same"),
-    ("filter passing nothing, 1,000,000 records, 2 passes (OnFilterRecord vs hand loop)",
-     "filter/dataset/1000000", "filter/hand_loop/1000000", "time", 3.0, ""),
+    ("filter passing nothing, 1,000,000 records: sieve's 筛选 handler, 语文 > 200, both passes "
+     "(vs hand loop, 2 passes)",
+     "filter_sieve/form/1000000", "filter/hand_loop/1000000", "time", 3.0, ""),
+    ("  for comparison: an OnFilterRecord reading the field it holds, 2 passes, vs hand loop",
+     "filter/dataset/1000000", "filter/hand_loop/1000000", "time", None, ""),
     ("grid first paint, 1,000,000 vs 1,000 records",
      "grid_paint/dataset/1000000", "grid_paint/dataset/1000", "time", 2.0, "same"),
     ("grid Ctrl+End, 1,000,000 vs 1,000 records",
      "grid_ctrl_end/dataset/1000000", "grid_ctrl_end/dataset/1000", "time", 2.0, "same"),
+    ("grid Ctrl+End at once after the open (first rows read) vs once every row is read, 1,000,000",
+     "grid_ctrl_end_open/dataset/1000000", "grid_ctrl_end/dataset/1000000", "time", 5.0, ""),
     ("post one record, 1,000,000 vs 1,000 records (wall)",
      "post/dataset/1000000", "post/dataset/1000", "time", 2.0, "same"),
     ("post one record, 1,000,000 vs 1,000 records (CPU)",
      "post/dataset/1000000", "post/dataset/1000", "cpu", 2.0, "same"),
     ("keylink detail after one master move, 1,000,000 employees (vs bare indexed query)",
      "detail/dataset/1000000", "detail/bare_sqlite/1000000", "time", 3.0, ""),
+    ("keylink's start: components opened, first department's employees, 1,000,000, no index "
+     "(vs bare loop)",
+     "detail_start/dataset/1000000", "detail_start/bare_sqlite/1000000", "time", 1.2, ""),
     ("start to first painted window: static, sample database (vs bare Qt window)",
      "start/static/sample", "start/bare_window/sample", "time", 1.3, ""),
     ("start to first painted window: static, 1,000,000 records (vs bare Qt window)",
@@ -84,6 +92,8 @@ def load_errors(paths):
 
 
 def seconds(t):
+    if t == 0:
+        return "0"
     if t >= 1:
         return f"{t:.2f} s"
     if t >= 1e-3:
@@ -195,7 +205,7 @@ def desktop_rows(desktop):
         if block is None:
             rows.append((label, "-", "-", "-", "", "not measured"))
         elif bare is None:
-            rows.append((label, seconds(block) if block else "0", "100 ms", ratio_text(block / 0.1),
+            rows.append((label, seconds(block), "100 ms", ratio_text(block / 0.1),
                          "≤ 100 ms", "met" if block <= 0.1 else "MISSED"))
         else:
             add(label, block, m.get("bare/" + bare), 1.2,
@@ -236,10 +246,21 @@ def desktop_rows(desktop):
         table = BIG_TABLE.get(p, "成绩单")
         add(f"  {p} ({table})", None if big is None or small is None else big - small,
             payload.get(table), 1.5, unit=megabytes)
-    if "start/static/longtext_atspi" in m:
-        rows.append(("accessibility on (AT-SPI bus), static", "", "", "", "", ""))
-        add("  start, a cell of 5,000,000 characters (vs a cell of ordinary text)",
-            m.get("start/static/longtext_atspi"), m.get("start/static/sample_atspi"))
+    if "start/static/longtext" in m or "start/static/longtext_atspi" in m:
+        rows.append(("a cell of 5,000,000 characters (12.5 MB of text), static (vs the sample's "
+                     "cells)", "", "", "", "", ""))
+    for suffix, text in (("", "accessibility off"),
+                         ("_atspi", "accessibility on")):
+        if f"start/static/longtext{suffix}" not in m:
+            continue
+        add(f"  {text}: start", m.get(f"start/static/longtext{suffix}"),
+            m.get(f"start/static/sample{suffix}"))
+        add_block(f"  {text}: longest block after the first paint until quiet",
+                  m.get(f"block/start/static/longtext{suffix}"), None)
+        big, small = m.get(f"memory/static/longtext{suffix}"), m.get(f"memory/static/sample{suffix}")
+        if big is not None and small is not None:
+            rows.append((f"  {text}: peak memory, less the sample's", megabytes(big - small), "",
+                         "", "", "for comparison"))
     return rows
 
 
