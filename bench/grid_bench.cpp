@@ -7,10 +7,10 @@
 //   grid_ctrl_end_open/*  Ctrl+End pressed at once after a table of a million records is opened
 //                    and its window painted, when only its first rows are read (the rest is read
 //                    for the key): the same scenario as grid_ctrl_end, as a user meets it
-//   filter_sieve/*   sieve's own window over a million records, its "筛选" handler run with
-//                    语文 > 200 (nothing passes): filtering off, the condition captured,
+//   filter_sieve/*   sieve's own window over a million records, shown, its "筛选" handler run
+//                    with 语文 > 200 (nothing passes): filtering off, the condition captured,
 //                    filtering on, both passes through sieve's own filter event (field by name,
-//                    the text comparison)
+//                    the text comparison), until the grid has painted again
 // Except for grid_ctrl_end_open, the table is opened and read beforehand: opening is the open
 // scenario's (dataset_bench.cpp).
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,9 @@ TForm1& SieveWindow(std::int64_t rows) {
         form = forms::NewForm<TForm1>().release();
         std::filesystem::current_path(before);
         bench::ReadEveryRecord(*form->ADOTable1);
+        form->Show();
+        const PaintCounter painted(Cells(*form->DBGrid1));
+        ProcessUntilPainted(painted, 0);
         form->ComboBox1->SetText("语文");
         form->ComboBox2->SetText(">");
         form->Edit1->SetText("200");
@@ -225,17 +229,35 @@ TForm1& SieveWindow(std::int64_t rows) {
 
 void BM_FilterSieve(benchmark::State& state) {
     TForm1& form = SieveWindow(state.range(0));
+    const PaintCounter painted(Cells(*form.DBGrid1));
+    // sieve's own handler, counted on its way.
+    std::int64_t tested = 0;
+    const db::TFilterRecordEvent handler = form.ADOTable1->OnFilterRecord;
+    form.ADOTable1->OnFilterRecord = [&tested, handler](db::TDataSet& ds, bool& accept) {
+        ++tested;
+        handler(ds, accept);
+    };
+    std::int64_t pressed = 0;
     for (auto _ : state) {
+        ++pressed;
+        const int seen = painted.Count();
         form.Button1Click(form.Button1);
+        const bool shown = ProcessUntilPainted(painted, seen);
         state.PauseTiming();
-        const bool none = form.ADOTable1->Bof() && form.ADOTable1->Eof();
+        const bool none = shown && form.ADOTable1->Bof() && form.ADOTable1->Eof();
         form.ADOTable1->SetFiltered(false);
+        ProcessUntilPainted(painted, painted.Count());
         state.ResumeTiming();
         if (!none) {
             state.SkipWithError("a record passed 语文 > 200");
             break;
         }
     }
+    form.ADOTable1->OnFilterRecord = handler;
+    // The records tested a press, as a multiple of the records: the passes the press made.
+    state.counters["passes_a_press"] = static_cast<double>(tested) /
+                                       static_cast<double>(std::max<std::int64_t>(pressed, 1)) /
+                                       static_cast<double>(state.range(0));
 }
 
 void RegisterBenchmarks() {
