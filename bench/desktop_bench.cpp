@@ -774,6 +774,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool accessibility = StartAccessibilityBus();
+    const std::string loadBefore = Load();
     const std::vector<Case> cases = Cases();
     std::vector<RunSpec> runs;
     for (const Case& c : cases) {
@@ -849,7 +850,7 @@ int main(int argc, char** argv) {
         {"休假记录", RawPayload((millionFolder / "LEAVE.mdb").string(), "休假记录")},
         {"movetest", RawPayload((millionFolder / "MOVE.mdb").string(), "movetest")},
     };
-    WriteJson(out, payloads, Load());
+    WriteJson(out, payloads, loadBefore + " before, " + Load() + " after");
     EndAll();
     for (const std::string& f : failures) {
         std::fprintf(stderr, "desktop_bench: %s\n", f.c_str());
