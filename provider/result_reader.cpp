@@ -482,9 +482,17 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
     auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
     const size_t limit = inPart ? options.firstRows : SIZE_MAX;
     // A query that sorted its rows has done its whole work by its first row, and a count would
-    // do it again: its rest is read at once.
+    // do it again. One that passed over many more rows than it gave (a scan behind a narrow
+    // condition, as a parameterised statement re-run at every pick is) would pass over about the
+    // whole table again for its count, while its rest costs little more to read than to count.
+    // The rest of either is read at once.
+    constexpr size_t kPassedOverPerRow = 8;
     const bool more = ReadFirstRows(db, stmt, cells, rows, limit, fileName, options.source);
-    if (more && sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0) == 0) {
+    const bool sorted = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0) != 0;
+    const auto scanned =
+        static_cast<size_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
+    const bool passedOver = scanned > kPassedOverPerRow * (rows.Size() + 1);
+    if (more && !sorted && !passedOver) {
         // The statement is open and holds the file's state for the rest: the count made now is
         // of the same rows.
         if (const std::optional<std::int64_t> total = CountRows(db, options, fileName)) {

@@ -265,6 +265,20 @@ TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFi
     EXPECT_NE(Query("s.mdb", same), expected);
 }
 
+// A narrow condition over a scan (a tenth of the rows pass) has passed over about the whole
+// table by its first rows: a count would scan it again, so the rest is read at once, and every
+// row is there.
+TEST_F(PartialReadTest, AQueryBehindANarrowConditionIsReadAtOnce) {
+    Make(40000);
+    const std::string sql = "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 % 10 = 0";
+    const auto expected = Query("s.mdb", sql);
+    ASSERT_GT(expected.size(), 2000u);
+    auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
+    EXPECT_TRUE(rowset->Complete());
+    ASSERT_EQ(rowset->rows.Size(), expected.size());
+    EXPECT_EQ(rowset->rows.Get(expected.size() - 1, 0).AsString(), expected.back()[0]);
+}
+
 TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
     Make(3000);
     // A query that sorts has done its work by its first row: a count would sort again.
