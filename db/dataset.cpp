@@ -246,12 +246,12 @@ void TDataSet::Notification(base::TComponent* component, base::Operation operati
 // ---------------------------------------------------------------- fields
 
 TField* TDataSet::FindField(const std::string& name) const {
-    if (lastLookup_.field && lastLookup_.name == name) {
+    if (lastLookup_.Holds(name)) {
         return lastLookup_.field;
     }
     for (TField* f : fields_) {
         if (base::SameText(f->FieldName(), name)) {
-            lastLookup_ = {name, f};
+            lastLookup_ = {name, f, name.find(';') == std::string::npos};
             return f;
         }
     }
@@ -267,6 +267,9 @@ TField* TDataSet::FieldByName(const std::string& name) const {
 }
 
 base::Variant TDataSet::FieldValues(const std::string& names) const {
+    if (lastLookup_.oneName && lastLookup_.Holds(names)) {
+        return lastLookup_.field->Value();
+    }
     if (names.find(';') == std::string::npos) {
         return FieldByName(names)->Value();
     }

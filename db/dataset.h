@@ -224,6 +224,19 @@ private:
     struct FieldLookup {
         std::string name;
         TField* field = nullptr;
+        bool oneName = false;  // no ";": FieldValues reads it as one field too
+        // The same bytes, without a library call: the name is a few bytes, asked once a record.
+        bool Holds(const std::string& asked) const {
+            if (!field || asked.size() != name.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < asked.size(); ++i) {
+                if (asked[i] != name[i]) {
+                    return false;
+                }
+            }
+            return true;
+        }
     };
     mutable FieldLookup lastLookup_;
     std::vector<std::unique_ptr<TField>> defaultFields_;  // made at open when none declared

@@ -84,6 +84,17 @@ TEST_F(DeclaredLookup, ARemovedOrAddedFieldChangesWhatANameFinds) {
     EXPECT_EQ(table.FindField("语文"), nullptr);
 }
 
+TEST_F(DeclaredLookup, SeveralNamesReadSeveralFieldsEvenWhenOneFieldBearsThemAll) {
+    Declare("甲");
+    Declare("乙");
+    db::TField* both = Declare("甲;乙");
+    EXPECT_EQ(table.FindField("甲;乙"), both);
+    EXPECT_EQ(table.FieldValues("甲;乙").Type(), base::VarType::Array);
+    EXPECT_EQ(table.FieldValues("甲").Type(), base::VarType::Null);
+    table.FindField("甲")->SetFieldName("丙");
+    EXPECT_THROW(table.FieldValues("甲"), base::EDatabaseError);
+}
+
 TEST_F(DeclaredLookup, ANameIsFoundInAnyAsciiCase) {
     db::TField* score = Declare("Score");
     for (const char* name : {"Score", "SCORE", "score", "Score"}) {
