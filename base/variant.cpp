@@ -2,6 +2,7 @@
 #include "base/variant.h"
 
 #include <cmath>
+#include <optional>
 
 #include "base/codepage.h"
 #include "base/component.h"
@@ -193,6 +194,39 @@ std::string VarToStr(const Variant& v) {
     return v.IsNull() ? std::string() : v.AsString();
 }
 
+namespace {
+
+// Byte equality without a library call: the texts compared here are a few bytes long and are
+// compared once a record.
+bool SameBytes(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number a condition's text stands for. A filter compares every record with the same text,
+// so the last conversion is kept; it holds only for the same text under the same separator.
+std::optional<double> ConditionNumber(const std::string& text) {
+    thread_local std::string lastText;
+    thread_local char lastSeparator = 0;
+    thread_local std::optional<double> lastNumber;
+    const char separator = DecimalSeparator();
+    if (separator != lastSeparator || !SameBytes(text, lastText)) {
+        lastNumber = TryStrToFloat(text);
+        lastText = text;
+        lastSeparator = separator;
+    }
+    return lastNumber;
+}
+
+}  // namespace
+
 VarCompare CompareWithText(const Variant& left, const std::string& right) {
     auto order = [](auto a, auto b) {
         return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
@@ -211,7 +245,7 @@ VarCompare CompareWithText(const Variant& left, const std::string& right) {
         case VarType::Dispatch:
             throw EVariantError(msg::kInvalidVariantOperation);
         default: {
-            auto r = TryStrToFloat(right);
+            auto r = ConditionNumber(right);
             if (!r) {
                 InvalidConversion();
             }

@@ -78,6 +78,7 @@ TDataSet::~TDataSet() {
     }
     auto fields = fields_;
     fields_.clear();
+    ForgetFieldLookup();
     for (TField* f : fields) {
         f->SetDataSetUnlisted(nullptr);
     }
@@ -197,6 +198,7 @@ void TDataSet::BindFields() {
         field->SetColumnIndex(static_cast<int>(i));
         field->SetDataSetUnlisted(this);
         fields_.push_back(field.get());
+        ForgetFieldLookup();
         defaultFields_.push_back(std::move(field));
     }
 }
@@ -209,6 +211,7 @@ void TDataSet::FreeDefaultFields() {
         return;
     }
     fields_.clear();
+    ForgetFieldLookup();
     defaultFields_.clear();
 }
 
@@ -222,10 +225,12 @@ void TDataSet::AddDeclaredField(TField* field) {
         declaredFields_ = true;
     }
     fields_.push_back(field);
+    ForgetFieldLookup();
 }
 
 void TDataSet::RemoveField(TField* field) {
     fields_.erase(std::remove(fields_.begin(), fields_.end(), field), fields_.end());
+    ForgetFieldLookup();
 }
 
 void TDataSet::Notification(base::TComponent* component, base::Operation operation) {
@@ -241,8 +246,12 @@ void TDataSet::Notification(base::TComponent* component, base::Operation operati
 // ---------------------------------------------------------------- fields
 
 TField* TDataSet::FindField(const std::string& name) const {
+    if (lastLookup_.Holds(name)) {
+        return lastLookup_.field;
+    }
     for (TField* f : fields_) {
         if (base::SameText(f->FieldName(), name)) {
+            lastLookup_ = {name, f, name.find(';') == std::string::npos};
             return f;
         }
     }
@@ -258,6 +267,9 @@ TField* TDataSet::FieldByName(const std::string& name) const {
 }
 
 base::Variant TDataSet::FieldValues(const std::string& names) const {
+    if (lastLookup_.oneName && lastLookup_.Holds(names)) {
+        return lastLookup_.field->Value();
+    }
     if (names.find(';') == std::string::npos) {
         return FieldByName(names)->Value();
     }

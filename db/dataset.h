@@ -83,6 +83,8 @@ public:
     // Declared field components (the window definition) are the only fields when present.
     void AddDeclaredField(TField* field);
     void RemoveField(TField* field);
+    // The field list or a field's name changed: a name may now find another field.
+    void ForgetFieldLookup() { lastLookup_ = {}; }
 
     // --- flags and moves ---
     bool Bof() const { return bof_; }
@@ -216,6 +218,27 @@ private:
     int disableCount_ = 0;
     bool changedWhileDisabled_ = false;
     std::vector<TField*> fields_;
+    // The last name FindField was asked for, exactly as given, and what it found; a handler that
+    // reads a field by name on every record asks the same. Forgotten whenever fields_ or a
+    // field's name changes.
+    struct FieldLookup {
+        std::string name;
+        TField* field = nullptr;
+        bool oneName = false;  // no ";": FieldValues reads it as one field too
+        // The same bytes, without a library call: the name is a few bytes, asked once a record.
+        bool Holds(const std::string& asked) const {
+            if (!field || asked.size() != name.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < asked.size(); ++i) {
+                if (asked[i] != name[i]) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    };
+    mutable FieldLookup lastLookup_;
     std::vector<std::unique_ptr<TField>> defaultFields_;  // made at open when none declared
     bool declaredFields_ = false;
     std::vector<Buffer> window_;             // records read around the current one, in view order

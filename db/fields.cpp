@@ -109,6 +109,13 @@ TField::~TField() {
     }
 }
 
+void TField::SetFieldName(std::string name) {
+    fieldName_ = std::move(name);
+    if (dataSet_) {
+        dataSet_->ForgetFieldLookup();
+    }
+}
+
 void TField::SetDataSet(TDataSet* dataSet) {
     if (dataSet_ == dataSet) {
         return;

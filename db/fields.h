@@ -56,7 +56,7 @@ public:
     ~TField() override;
 
     const std::string& FieldName() const { return fieldName_; }
-    void SetFieldName(std::string name) { fieldName_ = std::move(name); }
+    void SetFieldName(std::string name);
     // The display label, the field name unless set.
     std::string DisplayLabel() const { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
     void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }

@@ -112,6 +112,27 @@ TEST(CompareWithText, ANumberUnderTheOtherSeparatorIsNoConversion) {
     base::SetDecimalSeparator(previous);
 }
 
+// A filter compares every record with the same text; the text's number holds only for that
+// text under that separator.
+TEST(CompareWithText, FollowsAChangedTextOrSeparator) {
+    const char previous = base::DecimalSeparator();
+    base::SetDecimalSeparator(',');
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1,5"), VarCompare::Equal);
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1,5"), VarCompare::Equal);
+    base::SetDecimalSeparator('.');
+    EXPECT_THROW(base::CompareWithText(Variant(1.5), "1,5"), base::EVariantError);
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1.5"), VarCompare::Equal);
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1.4"), VarCompare::Greater);
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1.45"), VarCompare::Greater);
+    EXPECT_EQ(base::CompareWithText(Variant(1.5), "1.55"), VarCompare::Less);
+    EXPECT_THROW(base::CompareWithText(Variant(std::int16_t{60}), "6o"), base::EVariantError);
+    EXPECT_THROW(base::CompareWithText(Variant(std::int16_t{60}), "6o"), base::EVariantError);
+    EXPECT_EQ(base::CompareWithText(Variant(std::int16_t{60}), "60"), VarCompare::Equal);
+    EXPECT_EQ(base::CompareWithText(Variant(std::int16_t{60}), "600"), VarCompare::Less);
+    EXPECT_EQ(base::CompareWithText(Variant(std::int16_t{60}), "6"), VarCompare::Greater);
+    base::SetDecimalSeparator(previous);
+}
+
 TEST(CompareWithText, SeveralFieldsAreNoOperation) {
     try {
         base::CompareWithText(Variant::Array({Variant("a"), Variant("b")}), "a");

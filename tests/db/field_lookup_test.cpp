@@ -1,0 +1,106 @@
+// A field found by name is the field of the list as it is at that moment: after a reopen on
+// other columns, a renamed, removed or added field, and in any ASCII case.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "db/ado_components.h"
+#include "db/fields.h"
+#include "fixture.h"
+
+namespace {
+
+using namespace dbtest;
+
+TEST(FieldLookup, AReopenedTableReadsItsNewColumnsByName) {
+    TempFolder folder;
+    Exec("S.mdb",
+         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
+         "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 90);"
+         "CREATE TABLE 补考 (语文 SMALLINT, 姓名 TEXT(10));"
+         "INSERT INTO 补考 VALUES (70, 'D'), (40, 'E');");
+    db::TADOTable table;
+    table.SetName("ADOTable1");
+    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
+        accept = ds.FieldValues("语文").AsInteger() > 60;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+        {"成绩单", {"B", "C"}}, {"补考", {"D"}}, {"成绩单", {"B", "C"}}};
+    for (const auto& [name, expected] : tables) {
+        table.SetTableName(name);
+        table.Open();
+        table.SetFiltered(true);
+        std::vector<std::string> seen;
+        for (; !table.Eof(); table.Next()) {
+            seen.push_back(table.FieldByName("姓名")->AsString());
+        }
+        EXPECT_EQ(seen, expected) << name;
+        EXPECT_EQ(table.FindField("语文"), table.Fields()[name == "补考" ? 0 : 1]) << name;
+        table.SetFiltered(false);
+        table.Close();
+    }
+}
+
+class DeclaredLookup : public ::testing::Test {
+protected:
+    db::TField* Declare(const std::string& fieldName) {
+        auto field = std::make_unique<db::TSmallintField>(nullptr);
+        field->SetFieldName(fieldName);
+        field->SetDataSet(&table);
+        fields.push_back(std::move(field));
+        return fields.back().get();
+    }
+
+    db::TADOTable table;
+    std::vector<std::unique_ptr<db::TField>> fields;
+};
+
+TEST_F(DeclaredLookup, ARenamedFieldIsFoundByItsNewNameOnly) {
+    db::TField* first = Declare("英语");
+    db::TField* second = Declare("语文");
+    EXPECT_EQ(table.FindField("语文"), second);
+    second->SetFieldName("数学");
+    EXPECT_EQ(table.FindField("语文"), nullptr);
+    EXPECT_EQ(table.FindField("数学"), second);
+    // Two fields of one name: the first in the list is the one found.
+    second->SetFieldName("语文");
+    EXPECT_EQ(table.FindField("语文"), second);
+    first->SetFieldName("语文");
+    EXPECT_EQ(table.FindField("语文"), first);
+}
+
+TEST_F(DeclaredLookup, ARemovedOrAddedFieldChangesWhatANameFinds) {
+    Declare("英语");
+    db::TField* chinese = Declare("语文");
+    EXPECT_EQ(table.FindField("语文"), chinese);
+    fields.pop_back();
+    EXPECT_EQ(table.FindField("语文"), nullptr);
+    EXPECT_THROW(table.FieldByName("语文"), base::EDatabaseError);
+    db::TField* again = Declare("语文");
+    EXPECT_EQ(table.FindField("语文"), again);
+    again->SetDataSet(nullptr);
+    EXPECT_EQ(table.FindField("语文"), nullptr);
+}
+
+TEST_F(DeclaredLookup, SeveralNamesReadSeveralFieldsEvenWhenOneFieldBearsThemAll) {
+    Declare("甲");
+    Declare("乙");
+    db::TField* both = Declare("甲;乙");
+    EXPECT_EQ(table.FindField("甲;乙"), both);
+    EXPECT_EQ(table.FieldValues("甲;乙").Type(), base::VarType::Array);
+    EXPECT_EQ(table.FieldValues("甲").Type(), base::VarType::Null);
+    table.FindField("甲")->SetFieldName("丙");
+    EXPECT_THROW(table.FieldValues("甲"), base::EDatabaseError);
+}
+
+TEST_F(DeclaredLookup, ANameIsFoundInAnyAsciiCase) {
+    db::TField* score = Declare("Score");
+    for (const char* name : {"Score", "SCORE", "score", "Score"}) {
+        EXPECT_EQ(table.FindField(name), score) << name;
+    }
+    EXPECT_EQ(table.FindField("Scores"), nullptr);
+}
+
+}  // namespace
