@@ -59,21 +59,8 @@ trap cleanup EXIT
 
 cp "$databases"/*.mdb "$work"/ || { echo "FAIL: no databases in $databases" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/.display" 2>"$work/.xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$work/.display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  cat "$work/.xvfb.log" >&2
-  echo "FAIL: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+source "$here/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
 
 # The AT-SPI bus, ready once it owns its name on the session bus.
 "$bus_launcher" --launch-immediately >"$work/.bus.log" 2>&1 &
@@ -102,5 +89,6 @@ program_pid=$!
 status=$?
 if [ $status -ne 0 ]; then
   cat "$work/.program.log" >&2
+  xvfb_log
 fi
 exit $status

@@ -115,20 +115,9 @@ status=$?
 status=$?
 [ $status -eq 2 ] || fail "the launcher took an unknown program (status $status)"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  cat "$work/xvfb.log" >&2
-  echo "FAIL: Xvfb did not start" >&2
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
+display=${DISPLAY#:}
 
 # Starts `dbsuite PROGRAM` as the user of the home folder $work/home would, and waits for its
 # window; the window's id is in $window. DATA_HOME, when given, is the user's XDG_DATA_HOME.
@@ -150,6 +139,7 @@ start() {  # start PROGRAM [DATA_HOME]
   done
   fail "$1 showed no window through the launcher"
   cat "$work/$1.log" >&2
+  xvfb_log
   return 1
 }
 

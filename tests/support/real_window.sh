@@ -26,6 +26,7 @@ if [ ! -x "$program" ]; then
   exit 1
 fi
 program=$(realpath "$program")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-window-XXXXXX")
 xvfb_pid=
@@ -58,24 +59,8 @@ if [ "$databases" != "-" ]; then
   cp "${files[@]}" "$work"/
 fi
 
-# Xvfb picks a free display itself and writes its number to the given descriptor once it is
-# ready to take clients.
-display_file=$work/.display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$work/.xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$display_file" 2>/dev/null)
-  [ -n "$display" ] && break
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  echo "FAIL: Xvfb did not start" >&2
-  cat "$work/.xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+source "$here/xvfb.sh"
+start_xvfb "$work" || exit 1
 
 (cd "$work" && QT_QPA_PLATFORM=xcb exec "$program" >"$work/.program.log" 2>&1) &
 program_pid=$!
@@ -90,6 +75,7 @@ while [ $SECONDS -lt $deadline ]; do
     program_pid=
     echo "FAIL: $(basename "$program") ended (status $status) before its window \"$title\" appeared" >&2
     cat "$work/.program.log" >&2
+    xvfb_log
     exit 1
   fi
   # The main window, not a message box: a box at start carries the same title, but it is a
@@ -114,4 +100,5 @@ for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
   echo "  \"$(xdotool getwindowname "$id" 2>/dev/null)\"" >&2
 done
 cat "$work/.program.log" >&2
+xvfb_log
 exit 1

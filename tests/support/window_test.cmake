@@ -3,6 +3,11 @@
 # X server, in a fresh folder holding a copy of every .mdb file of the folder (default: the built
 # samples, DBSUITE_SAMPLE_DIR, when set; none otherwise), and passes when its window titled exactly
 # `title` shows within 30 seconds (real_window.sh beside this file).
+#
+# Every test that starts its own X server (these, the AT-SPI and the install checks) holds the
+# CTest resource lock DBSUITE_X_LOCK, so that no two servers start, and no program waits for its
+# first window, beside another such test on a busy machine.
+set(DBSUITE_X_LOCK x_server)
 function(dbsuite_window_test program title)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "DATABASES" "")
   set(databases "${arg_DATABASES}")
@@ -15,5 +20,6 @@ function(dbsuite_window_test program title)
   add_test(NAME window_${program}
     COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/real_window.sh
             $<TARGET_FILE:${program}> ${title} ${databases})
-  set_tests_properties(window_${program} PROPERTIES TIMEOUT 60 LABELS window)
+  set_tests_properties(window_${program} PROPERTIES TIMEOUT 60 LABELS window
+                                               RESOURCE_LOCK ${DBSUITE_X_LOCK})
 endfunction()
