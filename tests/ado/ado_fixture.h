@@ -4,23 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ado/connection.h"
+#include "tests/testcore/folder.h"
+#include "tests/testcore/sqlite_file.h"
 
 namespace ado::test {
 
-using Cell = std::optional<std::string>;  // nullopt: NULL
-using Rows = std::vector<std::vector<Cell>>;
+using Cell = testcore::Cell;  // nullopt: NULL
+using Rows = testcore::Table;
 
 // Runs `sql` (several statements allowed) on `file`, creating it when missing.
-void Exec(const std::string& file, const std::string& sql);
+using testcore::Exec;
 // The rows of a query, each cell as SQLite gives its text.
-Rows Query(const std::string& file, const std::string& sql);
+inline Rows Query(const std::string& file, const std::string& sql) {
+    return testcore::QueryCells(file, sql);
+}
 std::string ConnectionString(const std::string& file);
 
 class AdoTest : public ::testing::Test {
@@ -31,8 +33,7 @@ protected:
     std::shared_ptr<Connection> Connect(const std::string& file);
 
 private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    std::optional<testcore::TempFolder> folder_;
 };
 
 }  // namespace ado::test

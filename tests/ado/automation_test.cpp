@@ -10,6 +10,7 @@
 #include "ado_fixture.h"
 #include "base/exceptions.h"
 #include "provider/provider.h"
+#include "tests/testcore/session.h"
 
 namespace ado::test {
 namespace {
@@ -285,27 +286,6 @@ TEST_F(AutomationTest, StatementThatFailsLeavesTheRecordsetClosed) {
     EXPECT_EQ(OleError([&] { rs.Call("MoveFirst"); }), msg::kRecordsetClosed);
 }
 
-// A session that fails every open with a text of the test's choice.
-class FailingSession : public provider::Session {
-public:
-    explicit FailingSession(std::string text) : text_(std::move(text)) {}
-    const std::string& FileName() const override { return name_; }
-    bool ReadOnly() const override { return false; }
-    provider::OpenResult Open(const std::string&, provider::SourceKind,
-                              const std::vector<provider::Param>&) override {
-        throw base::EProviderError(text_);
-    }
-    void UpdateRow(const provider::Rowset&, const provider::RowImage&) override {}
-    std::int64_t InsertRow(const provider::Rowset&, const provider::RowImage&) override {
-        return provider::kNoRowid;
-    }
-    void DeleteRow(const provider::Rowset&, const provider::RowImage&) override {}
-
-private:
-    std::string text_;
-    std::string name_ = "FAKE.mdb";
-};
-
 TEST_F(AutomationTest, ErrorDescriptionLosesTrailingBlanksAndFullStops) {
     struct Case {
         const char* thrown;
@@ -313,13 +293,13 @@ TEST_F(AutomationTest, ErrorDescriptionLosesTrailingBlanksAndFullStops) {
     };
     for (const Case& c : {Case{"The disk is on fire. . ", "The disk is on fire"},
                           Case{"Wrong 1.5", "Wrong 1.5"}, Case{" ...", "OLE error 80004005"}}) {
-        provider::SetSessionFactory(
-            [&](const std::string&) { return std::make_unique<FailingSession>(c.thrown); });
+        testcore::ScopedSessionFactory factory([&](const std::string&) {
+            return std::make_unique<testcore::FailingSession>(c.thrown);
+        });
         Variant conn = OpenConnection(kStudents);
         Variant rs = CreateOleObject("ADODB.RecordSet");
         EXPECT_EQ(OleError([&] { rs.Call("Open", {"成绩单", conn}); }), c.shown);
     }
-    provider::SetSessionFactory({});
 }
 
 TEST_F(AutomationTest, CallingAMemberTheWrongWay) {

@@ -3,87 +3,36 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/testcore/sqlite_file.h"
+
 namespace providertest {
 
-TempFolder::TempFolder() {
-    char pattern[] = "/tmp/provider-test-XXXXXX";
-    char* made = mkdtemp(pattern);
-    if (!made) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return;
-    }
-    path_ = made;
-    chmod(path_.c_str(), 0755);
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd)) {
-        previous_ = cwd;
-    }
-    if (chdir(path_.c_str()) != 0) {
-        ADD_FAILURE() << "chdir failed";
-    }
-}
-
-TempFolder::~TempFolder() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-        ADD_FAILURE() << "chdir back failed";
-    }
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
 void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open(file.c_str(), &db);
-    char* error = nullptr;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    try {
+        testcore::Exec(file, sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
-    if (rc != SQLITE_OK) {
-        ADD_FAILURE() << "SQLite failed on " << file << ": " << (error ? error : sqlite3_errmsg(db))
-                      << "\n"
-                      << sql;
-    }
-    sqlite3_free(error);
-    sqlite3_close(db);
 }
 
 Rows Query(const std::string& file, const std::string& sql) {
     Rows rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << file;
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db) << "\n" << sql;
-        sqlite3_close(db);
-        return rows;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const unsigned char* t = sqlite3_column_text(stmt, i);
-            row.push_back(t ? std::string(reinterpret_cast<const char*>(t),
-                                          static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
-                            : std::string("<null>"));
+    try {
+        for (const auto& cells : testcore::QueryCells(file, sql)) {
+            std::vector<std::string> row;
+            for (const testcore::Cell& cell : cells) {
+                row.push_back(cell.value_or("<null>"));
+            }
+            rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return rows;
 }
 

@@ -1,6 +1,6 @@
-// Test support for the provider: a temporary current folder, database files made and read
-// with SQLite itself (never through the provider), and a way to act as a user without root's
-// rights to files.
+// Test support for the provider, on testcore's: a temporary current folder, database files made
+// and read with SQLite itself (never through the provider), and a way to act as a user without
+// root's rights to files.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +11,7 @@
 
 #include "base/variant.h"
 #include "provider/provider.h"
+#include "tests/testcore/folder.h"
 
 struct sqlite3;
 
@@ -18,21 +19,16 @@ namespace providertest {
 
 // A fresh folder that is the current directory for the object's life; removed afterwards.
 // The folder may be entered by every user (for UnprivilegedScope).
-class TempFolder {
+class TempFolder : public testcore::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
     const std::string& Path() const { return path_; }
 
 private:
-    std::string path_;
-    std::string previous_;
+    std::string path_ = testcore::TempFolder::Path().string();
 };
 
 // Runs `sql` (any number of statements) on `file`, creating it if needed. Fails the test on
-// error.
+// error and goes on.
 void Exec(const std::string& file, const std::string& sql);
 
 // The rows of `sql` on `file`, each cell as text; NULL reads as "<null>".

@@ -13,6 +13,7 @@
 #include "base/exceptions.h"
 #include "fixture.h"
 #include "provider/provider.h"
+#include "tests/testcore/session.h"
 
 namespace {
 
@@ -278,35 +279,18 @@ INSTANTIATE_TEST_SUITE_P(OpenSession, ReadOnlyFile,
 
 // --- the factory ---------------------------------------------------------------------------
 
-class FakeSession : public provider::Session {
-public:
-    const std::string& FileName() const override { return name_; }
-    bool ReadOnly() const override { return true; }
-    provider::OpenResult Open(const std::string&, provider::SourceKind,
-                              const std::vector<provider::Param>&) override {
-        throw base::EProviderError("injected failure");
-    }
-    void UpdateRow(const provider::Rowset&, const provider::RowImage&) override {}
-    std::int64_t InsertRow(const provider::Rowset&, const provider::RowImage&) override {
-        return provider::kNoRowid;
-    }
-    void DeleteRow(const provider::Rowset&, const provider::RowImage&) override {}
-
-private:
-    std::string name_ = "fake.mdb";
-};
-
 TEST(OpenSession, AReplacedFactoryIsUsedUntilItIsReset) {
     TempFolder folder;
     std::string seen;
-    provider::SetSessionFactory([&](const std::string& text) {
-        seen = text;
-        return std::make_unique<FakeSession>();
-    });
-    auto fake = provider::OpenSession("anything");
-    EXPECT_EQ(seen, "anything");
-    EXPECT_EQ(fake->FileName(), "fake.mdb");
-    provider::SetSessionFactory({});
+    {
+        testcore::ScopedSessionFactory factory([&](const std::string& text) {
+            seen = text;
+            return std::make_unique<testcore::FailingSession>("injected failure", "fake.mdb");
+        });
+        auto fake = provider::OpenSession("anything");
+        EXPECT_EQ(seen, "anything");
+        EXPECT_EQ(fake->FileName(), "fake.mdb");
+    }
     EXPECT_THROW(provider::OpenSession(ConnectionFor("fake.mdb")), base::EProviderError);
 }
 

@@ -1,22 +1,39 @@
-// The per-test temporary folder; see temp_dir.h.
-#include "tests/support/temp_dir.h"
+#include "tests/testcore/folder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <system_error>
 
-namespace testsupport {
+namespace testcore {
 
 namespace fs = std::filesystem;
 
-ScopedTempDir::ScopedTempDir(const fs::path& fromDir, const std::vector<std::string>& files) {
+namespace {
+
+void RemoveAll(const fs::path& path) {
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(path, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+    fs::remove_all(path, ignored);
+}
+
+}  // namespace
+
+TempFolder::TempFolder(const fs::path& fromDir, const std::vector<std::string>& files) {
     std::string pattern = (fs::temp_directory_path() / "dbsuite-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot create a temporary folder");
     }
     path_ = pattern;
     try {
+        chmod(path_.c_str(), 0755);
         for (const auto& name : files) {
             std::error_code error;
             fs::copy_file(fromDir / name, path_ / fs::path(name).filename(),
@@ -29,16 +46,15 @@ ScopedTempDir::ScopedTempDir(const fs::path& fromDir, const std::vector<std::str
         previous_ = fs::current_path();
         fs::current_path(path_);
     } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        RemoveAll(path_);
         throw;
     }
 }
 
-ScopedTempDir::~ScopedTempDir() {
+TempFolder::~TempFolder() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
+    RemoveAll(path_);
 }
 
-}  // namespace testsupport
+}  // namespace testcore
