@@ -14,6 +14,7 @@
 #include "forms/application.h"
 #include "tests/querylist/window_driver.h"
 #include "tests/reliability/files.h"
+#include "tests/reliability/program_window.h"
 #include "tests/reliability/refusal_causes.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
@@ -25,26 +26,19 @@ using testsupport::ErrorBox;
 
 constexpr const char* kDept = "DEPT.mdb";
 
-class DeptpickWindow : public testing::Test {
+class DeptpickWindow : public reliability::ProgramWindow<TForm1> {
 protected:
-    void Open() {
-        form_ = forms::NewForm<TForm1>();
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
     void ExpectBlank(const std::string& when) {
         EXPECT_FALSE(form_->ADOQuery1->Active()) << when;
         EXPECT_EQ(form_->DBGrid1->ColumnCount(), 0) << when;
         EXPECT_EQ(form_->DBGrid1->VisibleRowCount(), 0) << when;
     }
-
-    providertest::TempFolder folder_;
-    forms::FormPtr<TForm1> form_;
 };
 
 TEST_F(DeptpickWindow, WithoutTheDatabaseTheWindowOpensBlankAndEachPickReportsIt) {
     const std::string missing =
         "Could not find file '" + (std::filesystem::current_path() / kDept).string() + "'";
-    Open();
+    ASSERT_TRUE(Start());
     // The connection fails, then the query, trying the connection again.
     EXPECT_EQ(Boxes().Shown(),
               (std::vector<forms::BoxRequest>{ErrorBox(missing), ErrorBox(missing)}));
@@ -59,7 +53,7 @@ TEST_F(DeptpickWindow, WithoutTheDatabaseTheWindowOpensBlankAndEachPickReportsIt
 TEST_F(DeptpickWindow, WithoutTheEmployeesTheWindowOpensBlank) {
     reliability::CopySample(kDept);
     providertest::Exec(kDept, "DROP TABLE 员工名单");
-    Open();
+    ASSERT_TRUE(Start());
     EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
                                    "Cannot find the table or query '员工名单' in 'DEPT.mdb'")});
     ExpectBlank("at start");
@@ -71,7 +65,7 @@ class DeptpickFailedRerun : public DeptpickWindow,
 
 TEST_P(DeptpickFailedRerun, ShowsTheProvidersMessageAndTheNextChangeTriesAgain) {
     reliability::CopySample(kDept);
-    Open();
+    ASSERT_TRUE(Start());
     ASSERT_TRUE(Boxes().Shown().empty());
     ASSERT_TRUE(form_->ADOQuery1->Active());
     auto held = GetParam().start();

@@ -11,6 +11,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/reliability/files.h"
+#include "tests/reliability/program_window.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 
@@ -18,15 +19,14 @@ namespace {
 
 constexpr const char* kDept = "DEPT.mdb";
 
-TEST(KeylinkWindow, AMasterFieldTheManagersLackFailsTheEmployeesOpening) {
-    providertest::TempFolder folder;
+using KeylinkWindow = reliability::ProgramWindow<TForm1>;
+
+TEST_F(KeylinkWindow, AMasterFieldTheManagersLackFailsTheEmployeesOpening) {
     reliability::CopySample(kDept);
     providertest::Exec(kDept, "ALTER TABLE 主管名单 RENAME COLUMN 部门代码 TO 代码");
     const std::string bytes = providertest::ReadBytes(kDept);
-    forms::Application().SetExeName("keylink");
-    TForm1* form = forms::Application().CreateForm<TForm1>();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(testsupport::ShowActive(*form));
+    ASSERT_TRUE(Start());
+    TForm1* form = form_;
     // The lookup box, whose key field it also is, reports it first: it comes first in the window.
     EXPECT_EQ(testsupport::Boxes().Shown(),
               (std::vector<forms::BoxRequest>{
@@ -36,7 +36,6 @@ TEST(KeylinkWindow, AMasterFieldTheManagersLackFailsTheEmployeesOpening) {
     EXPECT_FALSE(form->ADOTable2->Active());
     EXPECT_EQ(form->DBGrid1->VisibleRowCount(), 0);
     EXPECT_EQ(providertest::ReadBytes(kDept), bytes);
-    forms::Application().DestroyForms();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/reliability/files.h"
+#include "tests/reliability/program_window.h"
 #include "tests/reliability/refusal_causes.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
@@ -23,7 +24,8 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "SALES.mdb";
 
-class LeapRefusedSave : public testing::TestWithParam<reliability::Cause> {
+class LeapRefusedSave : public reliability::ProgramWindow<TForm1>,
+                        public testing::WithParamInterface<reliability::Cause> {
 protected:
     void SetUp() override {
         reliability::CopySample(kFile);
@@ -32,12 +34,8 @@ protected:
                            "INSERT INTO SALES VALUES (1, 'A', 1, 10, '2024-01-01 00:00:00', 1),"
                            " (2, 'B', 1, 10, '2024-01-01 00:00:00', 1),"
                            " (3, 'C', 1, 10, '2024-01-01 00:00:00', 1);");
-        forms::Application().SetExeName("leap");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        ASSERT_TRUE(Start());
     }
-    void TearDown() override { forms::Application().DestroyForms(); }
 
     // Replaces the edit box's text as a user does (select all, type), then clicks "快速移动".
     void Leap(const std::string& count) {
@@ -53,9 +51,6 @@ protected:
         return gridtest::Query(kFile, "SELECT 编号, 产品 FROM SALES ORDER BY 编号");
     }
     db::TADOTable& Table() { return *form_->ADOTable1; }
-
-    providertest::TempFolder folder_;
-    TForm1* form_ = nullptr;
 };
 
 TEST_P(LeapRefusedSave, ShowsTheProvidersMessageAndDoesNotMove) {

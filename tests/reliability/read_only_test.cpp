@@ -133,11 +133,8 @@ TEST_P(ReadOnlyDataSet, OpensWithEveryRecordAndNeverChangesTheFile) {
 // the save cannot be made, as for every other save the provider refuses.
 TEST_P(ReadOnlyDataSet, EverySaveIsRefusedByTheProviderAndTheRecordStaysInEditing) {
     db::TDataSet& ds = *ds_;
-    if (!ds.CanModify()) {
-        GTEST_SKIP() << "fault in ado/: Recordset::CanModify() is false on a read-only session, so "
-                        "Edit() raises \""
-                     << ErrorOf([&] { ds.Edit(); }) << "\" and no save reaches the provider";
-    }
+    ASSERT_TRUE(ds.CanModify()) << "Edit() raises \"" << ErrorOf([&] { ds.Edit(); })
+                                << "\" and no save reaches the provider";
     // An edit: refused at the save and by the move that would save it.
     ds.Edit();
     ds.FieldByName("语文")->SetAsInteger(99);

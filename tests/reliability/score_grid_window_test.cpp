@@ -14,6 +14,7 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/reliability/files.h"
+#include "tests/reliability/program_window.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 
@@ -37,20 +38,15 @@ std::vector<reliability::DamagedFile> StartFiles() {
     return files;
 }
 
-class ScoreGridProgram : public testing::TestWithParam<reliability::DamagedFile> {
-protected:
-    void TearDown() override { forms::Application().DestroyForms(); }
-    providertest::TempFolder folder_;
-};
+class ScoreGridProgram : public reliability::ProgramWindow<TForm1>,
+                         public testing::WithParamInterface<reliability::DamagedFile> {};
 
 TEST_P(ScoreGridProgram, OpensTheWindowWithTheDataSetClosedAndTheGridEmpty) {
     GetParam().make(kScoresFile);
     const std::string bytes = providertest::ReadBytes(kScoresFile);
     const auto entries = reliability::FolderEntries();
-    forms::Application().SetExeName(RELIABILITY_PROGRAM);
-    TForm1* form = forms::Application().CreateForm<TForm1>();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(testsupport::ShowActive(*form));
+    ASSERT_TRUE(Start());
+    TForm1* form = form_;
 
     const auto& boxes = testsupport::Boxes().Shown();
     ASSERT_FALSE(boxes.empty());

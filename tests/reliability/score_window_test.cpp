@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "form.h"
+#include "tests/reliability/program_window.h"
 #include "tests/reliability/score_windows.h"
 
 namespace {
 
 using reliability::kScoresFile;
 
-class ScoreProgramWindow : public testing::Test {
+// The window itself is made by the score window's driver.
+class ScoreProgramWindow : public reliability::ProgramWindow<TForm1> {
 protected:
     void SetUp() override { forms::Application().SetExeName(RELIABILITY_PROGRAM); }
-    void TearDown() override { forms::Application().DestroyForms(); }
-    providertest::TempFolder folder_;
 };
 
 class ScoreProgramRefusedSave : public ScoreProgramWindow,
@@ -89,10 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreProgramWindow, AReadOnlyFileRefusesTheSaveWithTheProvidersMessage) {
-    if (!reliability::ExpectAReadOnlyFileToRefuseTheSave<TForm1>()) {
-        GTEST_SKIP() << "fault in ado/: Recordset::CanModify() is false on a read-only session, "
-                        "so the score boxes take no typing and tell the user nothing";
-    }
+    EXPECT_TRUE(reliability::ExpectAReadOnlyFileToRefuseTheSave<TForm1>())
+        << "the score boxes took no typing on a read-only file";
 }
 
 }  // namespace

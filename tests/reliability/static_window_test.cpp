@@ -18,6 +18,7 @@
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/reliability/files.h"
+#include "tests/reliability/program_window.h"
 #include "tests/reliability/refusal_causes.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
@@ -31,15 +32,8 @@ using reliability::kScoresFile;
 using testsupport::Boxes;
 using testsupport::ErrorBox;
 
-class StaticWindow : public testing::Test {
+class StaticWindow : public reliability::ProgramWindow<TForm1> {
 protected:
-    void Start() {
-        forms::Application().SetExeName("static");
-        form_ = forms::Application().CreateForm<TForm1>();
-        ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-    }
-    void TearDown() override { forms::Application().DestroyForms(); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
     db::TADODataSet& DataSet() { return *form_->ADODataSet1; }
     // What the user sees when the window could not open its table.
@@ -49,9 +43,6 @@ protected:
         EXPECT_EQ(Grid().ColumnCount(), 0);
         EXPECT_EQ(Grid().VisibleRowCount(), 0);
     }
-
-    providertest::TempFolder folder_;
-    TForm1* form_ = nullptr;
 };
 
 // --- files that cannot be opened ---------------------------------------------------------------
@@ -73,7 +64,7 @@ TEST_P(StaticOnADamagedFile, ShowsTheProvidersMessageAndAnEmptyWindow) {
     GetParam().make(kScoresFile);
     const std::string bytes = providertest::ReadBytes(kScoresFile);
     const auto entries = reliability::FolderEntries();
-    Start();
+    ASSERT_TRUE(Start());
     ASSERT_EQ(Boxes().Shown().size(), 1u);
     const forms::BoxRequest& box = Boxes().Shown().front();
     EXPECT_EQ(box.icon, forms::BoxIcon::Error);
@@ -97,7 +88,7 @@ TEST_F(StaticWindow, AFileTheUserMayNotReadShowsWhyAndAnEmptyWindow) {
     chmod(kScoresFile, 0);
     {
         providertest::UnprivilegedScope user;
-        Start();
+        ASSERT_TRUE(Start());
     }
     EXPECT_EQ(Boxes().Shown(),
               std::vector<forms::BoxRequest>{ErrorBox(
@@ -116,7 +107,7 @@ TEST_F(StaticWindow, AReadOnlyFileShowsEveryRecordAndRefusesTheSave) {
     bool editing = false;
     {
         providertest::UnprivilegedScope user;
-        Start();
+        ASSERT_TRUE(Start());
         EXPECT_TRUE(Boxes().Shown().empty());
         EXPECT_EQ(gridtest::Rows(Grid()),
                   (std::vector<std::string>{"张三|80|90|70", "李四|61|75|88", "王五|60|70|80"}));
@@ -135,10 +126,7 @@ TEST_F(StaticWindow, AReadOnlyFileShowsEveryRecordAndRefusesTheSave) {
     }
     EXPECT_EQ(reliability::FolderEntries(), entries);
     EXPECT_EQ(providertest::ReadBytes(kScoresFile), bytes);
-    if (!editing) {
-        GTEST_SKIP() << "fault in ado/: Recordset::CanModify() is false on a read-only session, "
-                        "so the grid takes no typing and tells the user nothing";
-    }
+    EXPECT_TRUE(editing) << "the grid took no typing on a read-only file";
 }
 
 // A user's score table may hold more fields than the four named; the grid shows them all, and a
@@ -148,7 +136,7 @@ TEST_F(StaticWindow, ATextThatIsNoNumberInAFloatingPointCellIsRefusedNamingTheFi
     providertest::Exec(kScoresFile,
                        "ALTER TABLE 成绩单 ADD COLUMN 平均 DOUBLE;"
                        "UPDATE 成绩单 SET 平均 = 80.5;");
-    Start();
+    ASSERT_TRUE(Start());
     ASSERT_EQ(Grid().ColumnCount(), 5);
     gridtest::ClickCell(Grid(), 0, 4);
     gridtest::Type(Grid(), "8O.5");
@@ -173,7 +161,7 @@ class StaticRefusedSave : public StaticWindow,
 protected:
     void SetUp() override {
         reliability::MakeScores(kScoresFile);
-        Start();
+        ASSERT_TRUE(Start());
     }
     std::vector<std::string> Stored() { return reliability::StoredScores(kScoresFile); }
 };

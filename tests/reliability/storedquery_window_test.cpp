@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "form.h"
 #include "forms/application.h"
+#include "tests/reliability/program_window.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 
@@ -18,16 +19,16 @@ namespace {
 using testsupport::Boxes;
 using testsupport::ErrorBox;
 
-TEST(StoredQueryWindow, AStoredQueryThatFailsLeavesRsEmptyAndEveryPressFindsNoObject) {
-    providertest::TempFolder folder;
+using StoredQueryWindow = reliability::ProgramWindow<TForm1>;
+
+TEST_F(StoredQueryWindow, AStoredQueryThatFailsLeavesRsEmptyAndEveryPressFindsNoObject) {
     providertest::Exec(
         "STUDENTS1.mdb",
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
         "CREATE VIEW 语文大于60 AS select * from 成绩单 where 语文>60;"
         "DROP TABLE 成绩单;");
-    TForm1* form = forms::Application().CreateForm<TForm1>();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(testsupport::ShowActive(*form));
+    ASSERT_TRUE(Start());
+    TForm1* form = form_;
     const forms::BoxRequest atStart =
         ErrorBox("Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'");
     EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{atStart});
@@ -39,7 +40,6 @@ TEST(StoredQueryWindow, AStoredQueryThatFailsLeavesRsEmptyAndEveryPressFindsNoOb
     const forms::BoxRequest noObject = ErrorBox("Variant does not reference an automation object");
     EXPECT_EQ(Boxes().Shown(), (std::vector<forms::BoxRequest>{atStart, noObject, noObject}));
     EXPECT_TRUE(form->ListBox1->Items().Lines().empty());
-    forms::Application().DestroyForms();
 }
 
 }  // namespace
