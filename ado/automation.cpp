@@ -3,6 +3,7 @@
 #include "ado/automation.h"
 
 #include "ado/automation_objects.h"
+#include "ado/errors.h"
 #include "base/component.h"
 #include "base/exceptions.h"
 
@@ -17,8 +18,7 @@ base::Variant CreateOleObject(const std::string& progId) {
     } else if (base::SameText(progId, "ADODB.Command")) {
         object = std::make_shared<automation::CommandObject>();
     } else {
-        throw base::EOleError("Invalid class string: no automation object is registered as '" +
-                              progId + "'");
+        throw base::EOleError(msg::NoSuchClass(progId));
     }
     return base::Variant(std::move(object));
 }

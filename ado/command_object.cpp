@@ -1,6 +1,7 @@
 // The Command automation object; its members are listed in ado/automation.h.
 #include "ado/automation_objects.h"
 #include "ado/dispatch.h"
+#include "ado/errors.h"
 
 namespace ado::automation {
 
@@ -66,10 +67,10 @@ void CommandObject::SetCommandType(std::int32_t type) {
 
 base::Variant CommandObject::Execute() {
     if (!connection_) {
-        throw base::EOleError("The command has no active connection");
+        throw base::EOleError(msg::kCommandNoConnection);
     }
     if (text_.empty()) {
-        throw base::EOleError("The command has no command text");
+        throw base::EOleError(msg::kCommandNoText);
     }
     auto recordset = std::make_shared<RecordsetObject>();
     recordset->OpenOn(connection_, text_, SourceKindOf(type_), CursorType::Static,

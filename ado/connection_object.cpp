@@ -59,7 +59,7 @@ std::shared_ptr<ConnectionObject> ConnectionOf(const base::Variant& v) {
         connection = std::dynamic_pointer_cast<ConnectionObject>(v.Dispatch());
     }
     if (!connection) {
-        throw base::EOleError("The active connection must be a Connection object");
+        throw base::EOleError(msg::kNotAConnection);
     }
     return connection;
 }

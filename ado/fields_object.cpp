@@ -2,6 +2,7 @@
 // ado/automation.h.
 #include "ado/automation_objects.h"
 #include "ado/dispatch.h"
+#include "ado/errors.h"
 
 namespace ado::automation {
 
@@ -85,15 +86,13 @@ base::Variant FieldsObject::Item(const base::Variant& index) const {
     if (index.Type() == base::VarType::String) {
         const int found = recordset_->ColumnIndex(index.String());
         if (found < 0) {
-            throw base::EOleError("The recordset has no field named '" + index.String() + "'");
+            throw base::EOleError(msg::NoFieldNamed(index.String()));
         }
         column = static_cast<size_t>(found);
     } else {
         const std::int32_t i = index.AsInteger();
         if (i < 0 || static_cast<size_t>(i) >= columns.size()) {
-            throw base::EOleError("Field index " + std::to_string(i) +
-                                  " is out of range: the recordset has " +
-                                  std::to_string(columns.size()) + " fields");
+            throw base::EOleError(msg::FieldIndexOutOfRange(i, columns.size()));
         }
         column = static_cast<size_t>(i);
     }
@@ -109,8 +108,7 @@ base::Variant FieldObject::Invoke(const std::string& name, base::InvokeKind kind
 const provider::Column& FieldObject::Meta() const {
     const std::vector<provider::Column>& columns = recordset_->Columns();
     if (column_ >= columns.size()) {
-        throw base::EOleError("The field no longer exists: the recordset has " +
-                              std::to_string(columns.size()) + " fields");
+        throw base::EOleError(msg::FieldGone(columns.size()));
     }
     return columns[column_];
 }

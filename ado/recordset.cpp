@@ -20,10 +20,6 @@ namespace {
     throw base::EOleError(message);
 }
 
-std::string RangeText(std::int64_t first, std::int64_t last) {
-    return std::to_string(first) + " to " + std::to_string(last);
-}
-
 }  // namespace
 
 bool ReadPendingRows(size_t count) {
@@ -325,8 +321,7 @@ base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
     const auto [store, index] = rowset_->Find(row);
     if (store == nullptr) {
         // The file failed before the row could be read; the view has shrunk to what was read.
-        throw base::EProviderError("Row position " + std::to_string(pos) +
-                                   " could not be read from the file");
+        throw base::EProviderError(msg::RowNotRead(pos));
     }
     return store->Get(index, column);
 }
@@ -337,8 +332,7 @@ void Recordset::SetPosition(std::int64_t pos) {
     RequireOpen();
     const auto n = static_cast<std::int64_t>(ViewCount());
     if (pos < -1 || pos > n) {
-        throw base::EOleError("Position " + std::to_string(pos) + " is out of range " +
-                              RangeText(-1, n));
+        throw base::EOleError(msg::PositionOutOfRange(pos, -1, n));
     }
     pos_ = pos;
 }
@@ -446,8 +440,7 @@ std::int64_t Recordset::InsertRow(std::int64_t pos, const std::vector<base::Vari
     RequireWritable();
     const auto n = static_cast<std::int64_t>(ViewCount());
     if (pos < 0 || pos > n) {
-        throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
-                              RangeText(0, n));
+        throw base::EOleError(msg::RowOutOfRange(pos, 0, n));
     }
     CheckRow(values, changed);
     provider::RowImage image;
@@ -558,8 +551,7 @@ void Recordset::CheckRow(const std::vector<base::Variant>& values,
                          const std::vector<bool>& changed) const {
     const size_t count = rowset_->columns.size();
     if (values.size() != count || changed.size() != count) {
-        throw base::EOleError("A row needs one value for each of its " + std::to_string(count) +
-                              " columns, " + std::to_string(values.size()) + " given");
+        throw base::EOleError(msg::RowValueCount(count, values.size()));
     }
 }
 
@@ -567,8 +559,8 @@ void Recordset::CheckColumn(size_t column) const {
     RequireOpen();
     const size_t count = rowset_->columns.size();
     if (column >= count) {
-        throw base::EOleError("Column index " + std::to_string(column) + " is out of range " +
-                              RangeText(0, static_cast<std::int64_t>(count) - 1));
+        throw base::EOleError(
+            msg::ColumnOutOfRange(column, 0, static_cast<std::int64_t>(count) - 1));
     }
 }
 
@@ -579,8 +571,7 @@ std::uint32_t Recordset::Physical(std::int64_t pos) const {
         if (n == 0) {
             Fail(msg::kNoCurrentRecord);
         }
-        throw base::EOleError("Row position " + std::to_string(pos) + " is out of range " +
-                              RangeText(0, n - 1));
+        throw base::EOleError(msg::RowOutOfRange(pos, 0, n - 1));
     }
     return ViewAt(static_cast<size_t>(pos));
 }

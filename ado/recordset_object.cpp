@@ -13,8 +13,7 @@ CursorType CursorTypeOf(std::int32_t value) {
         return CursorType::ForwardOnly;
     }
     if (value < 0 || value > 3) {
-        throw base::EOleError("The cursor type " + std::to_string(value) +
-                              " is not valid: expected 0 to 3, or -1 for the default");
+        throw base::EOleError(msg::InvalidCursorType(value));
     }
     return static_cast<CursorType>(value);
 }
@@ -24,8 +23,7 @@ LockType LockTypeOf(std::int32_t value) {
         return LockType::ReadOnly;
     }
     if (value < 1 || value > 4) {
-        throw base::EOleError("The lock type " + std::to_string(value) +
-                              " is not valid: expected 1 to 4, or -1 for the default");
+        throw base::EOleError(msg::InvalidLockType(value));
     }
     return static_cast<LockType>(value);
 }
@@ -67,8 +65,7 @@ base::Variant Move(RecordsetObject& self, Call& call) {
     call.RequireCount(1, 2);
     const std::int32_t count = call.Arg(0).AsInteger();
     if (call.IntArg(1, 0) != 0) {
-        throw base::EOleError(
-            "Moving from a bookmark is not supported: pass 0 to move from the current row");
+        throw base::EOleError(msg::kMoveFromBookmark);
     }
     self.Engine()->Move(count);
     return {};
@@ -149,8 +146,7 @@ provider::SourceKind SourceKindOf(std::int32_t commandType) {
         case -1:
             return provider::SourceKind::Auto;
         default:
-            throw base::EOleError("The command type " + std::to_string(commandType) +
-                                  " is not valid: expected 1, 2, 4, 8 or 512");
+            throw base::EOleError(msg::InvalidCommandType(commandType));
     }
 }
 
