@@ -561,93 +561,99 @@ void TDataSet::Last() {
 }
 
 int TDataSet::MoveBy(int distance) {
+    // 1. browse mode first
     CheckBrowseMode();
+    // 2. nothing to move
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) {
         return 0;
     }
     if (BeforeScroll) {
         BeforeScroll(*this);
     }
+    // 3. the step
     bof_ = eof_ = false;
-    int moved = 0;
-    if (!filtered_ || !OnFilterRecord) {
-        // No filter: the target is arithmetic, however far.
-        const std::int64_t n = recordset_->RecordCount();
-        const std::int64_t cur = ActivePos();
-        std::int64_t target = cur + distance;
-        if (target > n - 1) {
-            target = n - 1;
-            eof_ = true;
-        } else if (target < 0) {
-            target = 0;
-            bof_ = true;
-        }
-        moved = static_cast<int>(target - cur);
-        const std::int64_t front = window_.front().pos, back = window_.back().pos;
-        if (target >= front && target <= back) {
-            active_ = static_cast<int>(target - front);
-            DataEvent(TDataEvent::deDataSetScroll, nullptr);
-        } else {
-            const int bc = MaxBufferCount();
-            std::int64_t start = distance > 0 ? std::max<std::int64_t>(0, target - bc + 1) : target;
-            std::int64_t shift = start - front;
-            window_.clear();
-            for (std::int64_t p = start; p < n && static_cast<int>(window_.size()) < bc; ++p) {
-                window_.push_back({p, false});
-            }
-            active_ = static_cast<int>(target - start);
-            while (static_cast<int>(window_.size()) < bc && window_.front().pos > 0) {
-                window_.insert(window_.begin(), Buffer{window_.front().pos - 1, false});
-                ++active_;
-            }
-            if (shift > -bc && shift < bc) {
-                DataEvent(TDataEvent::deDataSetScroll,
-                          reinterpret_cast<const void*>(static_cast<std::intptr_t>(shift)));
-            } else {
-                DataEvent(TDataEvent::deDataSetChange);
-            }
-        }
+    const MoveStep step =
+        filtered_ && OnFilterRecord ? StepThroughFilter(distance) : JumpBy(distance);
+    // 4. the controls
+    if (step.refill) {
+        DataEvent(TDataEvent::deDataSetChange);
     } else {
-        const size_t oldCount = window_.size();
-        int scroll = 0;
-        int d = distance;
-        while (d > 0) {
-            if (active_ < static_cast<int>(window_.size()) - 1) {
-                ++active_;
-            } else if (GetNextRecord()) {
-                active_ = static_cast<int>(window_.size()) - 1;
-                ++scroll;
-            } else {
-                eof_ = true;
-                break;
-            }
-            --d;
-            ++moved;
-        }
-        while (d < 0) {
-            if (active_ > 0) {
-                --active_;
-            } else if (GetPriorRecord()) {
-                active_ = 0;
-                --scroll;
-            } else {
-                bof_ = true;
-                break;
-            }
-            ++d;
-            --moved;
-        }
-        if (window_.size() != oldCount) {
-            DataEvent(TDataEvent::deDataSetChange);
-        } else {
-            DataEvent(TDataEvent::deDataSetScroll,
-                      reinterpret_cast<const void*>(static_cast<std::intptr_t>(scroll)));
-        }
+        DataEvent(TDataEvent::deDataSetScroll,
+                  reinterpret_cast<const void*>(static_cast<std::intptr_t>(step.scroll)));
     }
     if (AfterScroll) {
         AfterScroll(*this);
     }
-    return moved;
+    return step.moved;
+}
+
+TDataSet::MoveStep TDataSet::JumpBy(int distance) {
+    const std::int64_t n = recordset_->RecordCount();
+    const std::int64_t cur = ActivePos();
+    std::int64_t target = cur + distance;
+    if (target > n - 1) {
+        target = n - 1;
+        eof_ = true;
+    } else if (target < 0) {
+        target = 0;
+        bof_ = true;
+    }
+    MoveStep step{static_cast<int>(target - cur), false, 0};
+    const std::int64_t front = window_.front().pos, back = window_.back().pos;
+    if (target >= front && target <= back) {
+        active_ = static_cast<int>(target - front);
+        return step;
+    }
+    // The window is read anew around the target: the target last in it when moving forward,
+    // first when moving back, and filled up from before it near the end.
+    const int bc = MaxBufferCount();
+    const std::int64_t start = distance > 0 ? std::max<std::int64_t>(0, target - bc + 1) : target;
+    window_.clear();
+    for (std::int64_t p = start; p < n && static_cast<int>(window_.size()) < bc; ++p) {
+        window_.push_back({p, false});
+    }
+    active_ = static_cast<int>(target - start);
+    while (static_cast<int>(window_.size()) < bc && window_.front().pos > 0) {
+        window_.insert(window_.begin(), Buffer{window_.front().pos - 1, false});
+        ++active_;
+    }
+    step.scroll = start - front;
+    step.refill = step.scroll <= -bc || step.scroll >= bc;
+    return step;
+}
+
+TDataSet::MoveStep TDataSet::StepThroughFilter(int distance) {
+    const size_t oldCount = window_.size();
+    MoveStep step{0, false, 0};
+    int d = distance;
+    while (d > 0) {
+        if (active_ < static_cast<int>(window_.size()) - 1) {
+            ++active_;
+        } else if (GetNextRecord()) {
+            active_ = static_cast<int>(window_.size()) - 1;
+            ++step.scroll;
+        } else {
+            eof_ = true;
+            break;
+        }
+        --d;
+        ++step.moved;
+    }
+    while (d < 0) {
+        if (active_ > 0) {
+            --active_;
+        } else if (GetPriorRecord()) {
+            active_ = 0;
+            --step.scroll;
+        } else {
+            bof_ = true;
+            break;
+        }
+        ++d;
+        --step.moved;
+    }
+    step.refill = window_.size() != oldCount;
+    return step;
 }
 
 void TDataSet::MoveToBuffer(int buffer) {

@@ -187,6 +187,17 @@ private:
         bool isNew = false;
     };
 
+    // What a move's step did: the records moved, and how the controls are told (the window
+    // read anew, or scrolled by `scroll` rows).
+    struct MoveStep {
+        int moved = 0;
+        bool refill = false;
+        std::int64_t scroll = 0;
+    };
+    // The step of MoveBy without a filter, straight to the target, and with one, record by
+    // record; each sets the end flag where it stops short.
+    MoveStep JumpBy(int distance);
+    MoveStep StepThroughFilter(int distance);
     void SetState(TDataSetState state);
     void DataEvent(TDataEvent event, const void* info = nullptr);
     int MaxBufferCount() const;
