@@ -65,30 +65,32 @@ Table QueryCells(const std::string& file, const std::string& sql) {
     return rows;
 }
 
-std::vector<std::string> QueryRows(const std::string& file, const std::string& sql,
-                                   const std::string& null) {
+namespace {
+
+// Each row's values one after the other, `between` two of them and `after` each.
+std::vector<std::string> Joined(const Table& table, const std::string& between,
+                                const std::string& after, const std::string& null) {
     std::vector<std::string> rows;
-    for (const auto& cells : QueryCells(file, sql)) {
+    for (const auto& cells : table) {
         std::string row;
         for (size_t i = 0; i < cells.size(); ++i) {
-            row += (i > 0 ? "|" : "") + cells[i].value_or(null);
+            row += (i > 0 ? between : "") + cells[i].value_or(null) + after;
         }
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
+}  // namespace
+
+std::vector<std::string> QueryRows(const std::string& file, const std::string& sql,
+                                   const std::string& null) {
+    return Joined(QueryCells(file, sql), "|", "", null);
+}
+
 std::vector<std::string> QueryLines(const std::string& file, const std::string& sql,
                                     const std::string& after) {
-    std::vector<std::string> lines;
-    for (const auto& cells : QueryCells(file, sql)) {
-        std::string line;
-        for (const Cell& cell : cells) {
-            line += cell.value_or("") + after;
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return Joined(QueryCells(file, sql), "", after, "");
 }
 
 }  // namespace testcore
