@@ -95,6 +95,42 @@ void TDataSet::CheckActive() const {
     }
 }
 
+void TDataSet::AssertInvariants() const {
+#ifndef NDEBUG
+    const bool changing = state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert;
+    if (!Active()) {
+        assert(window_.empty() && active_ == 0 && bof_ && eof_);
+        assert(editValues_.empty() && !modified_);
+        return;
+    }
+    assert(recordset_);
+    if (window_.empty()) {
+        assert(active_ == 0 && bof_ && eof_);
+    } else {
+        assert(active_ >= 0 && active_ < static_cast<int>(window_.size()));
+    }
+    int newRecords = 0;
+    for (size_t i = 0; i < window_.size(); ++i) {
+        newRecords += window_[i].isNew ? 1 : 0;
+        if (i > 0) {
+            const Buffer& before = window_[i - 1];
+            assert(before.isNew ? window_[i].pos == before.pos : window_[i].pos > before.pos);
+        }
+    }
+    const bool inserting = state_ == TDataSetState::dsInsert;
+    assert(newRecords == (inserting ? 1 : 0));
+    assert(!inserting || window_[static_cast<size_t>(active_)].isNew);
+    assert(state_ != TDataSetState::dsEdit ||
+           (!window_.empty() && !window_[static_cast<size_t>(active_)].isNew));
+    if (changing) {
+        assert(editValues_.size() == recordset_->Columns().size());
+        assert(editChanged_.size() == editValues_.size());
+    } else {
+        assert(editValues_.empty() && editChanged_.empty() && !modified_);
+    }
+#endif
+}
+
 // ---------------------------------------------------------------- opening and closing
 
 void TDataSet::SetActive(bool active) {
@@ -129,6 +165,7 @@ void TDataSet::SetActive(bool active) {
         active_ = 0;
         DataEvent(TDataEvent::deActiveChange);
         DataEvent(TDataEvent::deUpdateState);
+        AssertInvariants();
         if (AfterOpen) {
             AfterOpen(*this);
         }
@@ -148,6 +185,7 @@ void TDataSet::SetActive(bool active) {
         DataEvent(TDataEvent::deActiveChange);
         DataEvent(TDataEvent::deUpdateState);
         FreeDefaultFields();
+        AssertInvariants();
         if (AfterClose) {
             AfterClose(*this);
         }
@@ -492,6 +530,7 @@ void TDataSet::Resync(std::int64_t pos, int keepRow) {
         }
     }
     DataEvent(TDataEvent::deDataSetChange);
+    AssertInvariants();
 }
 
 void TDataSet::UpdateBufferCount() {
@@ -510,6 +549,7 @@ void TDataSet::UpdateBufferCount() {
     GetNextRecords();
     GetPriorRecords();
     DataEvent(TDataEvent::deDataSetChange);
+    AssertInvariants();
 }
 
 // ---------------------------------------------------------------- moves
@@ -528,6 +568,7 @@ void TDataSet::FirstNoCheck() {
     bof_ = true;
     eof_ = window_.empty();
     DataEvent(TDataEvent::deDataSetChange);
+    AssertInvariants();
 }
 
 void TDataSet::First() {
@@ -555,6 +596,7 @@ void TDataSet::Last() {
     eof_ = true;
     bof_ = window_.empty();
     DataEvent(TDataEvent::deDataSetChange);
+    AssertInvariants();
     if (AfterScroll) {
         AfterScroll(*this);
     }
@@ -563,10 +605,13 @@ void TDataSet::Last() {
 int TDataSet::MoveBy(int distance) {
     // 1. browse mode first
     CheckBrowseMode();
+    assert(state_ == TDataSetState::dsBrowse);
     // 2. nothing to move
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) {
         return 0;
     }
+    // An empty window has both flags set, so a record is current from here on.
+    assert(!window_.empty());
     if (BeforeScroll) {
         BeforeScroll(*this);
     }
@@ -574,6 +619,9 @@ int TDataSet::MoveBy(int distance) {
     bof_ = eof_ = false;
     const MoveStep step =
         filtered_ && OnFilterRecord ? StepThroughFilter(distance) : JumpBy(distance);
+    assert(step.moved == distance || (distance > 0 ? eof_ : bof_));
+    assert(distance > 0 ? step.moved >= 0 && step.moved <= distance
+                        : step.moved <= 0 && step.moved >= distance);
     // 4. the controls
     if (step.refill) {
         DataEvent(TDataEvent::deDataSetChange);
@@ -581,6 +629,7 @@ int TDataSet::MoveBy(int distance) {
         DataEvent(TDataEvent::deDataSetScroll,
                   reinterpret_cast<const void*>(static_cast<std::intptr_t>(step.scroll)));
     }
+    AssertInvariants();
     if (AfterScroll) {
         AfterScroll(*this);
     }
@@ -796,6 +845,7 @@ void TDataSet::Edit() {
     editChanged_.assign(cols, false);
     SetState(TDataSetState::dsEdit);
     DataEvent(TDataEvent::deRecordChange);
+    AssertInvariants();
     if (AfterEdit) {
         AfterEdit(*this);
     }
@@ -857,6 +907,7 @@ void TDataSet::BeginNewRecord(bool append) {
     modified_ = false;
     DataEvent(TDataEvent::deUpdateState);
     DataEvent(TDataEvent::deDataSetChange);
+    AssertInvariants();
     if (AfterInsert) {
         AfterInsert(*this);
     }
@@ -921,6 +972,7 @@ void TDataSet::Cancel() {
     } else {
         DataEvent(TDataEvent::deRecordChange);
     }
+    AssertInvariants();
     if (AfterCancel) {
         AfterCancel(*this);
     }

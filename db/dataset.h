@@ -24,6 +24,17 @@
 //     4. the controls are told (scroll, or refill when the records shown changed)
 //   Without a filter a move of any count costs no step per record.
 //
+// Invariants between operations (asserted in debug builds, AssertInvariants):
+//   - closed: no window, no edit values, both end flags set, nothing modified
+//   - open: a cursor; an empty window has both end flags set and current buffer 0, a window
+//     of records has its current buffer inside it
+//   - the window's records stand in view order, each after the one before; a new record shares
+//     its position with the record after it
+//   - a buffer holds the new record exactly while inserting, and it is the current one; an edit
+//     stands on a record read from the cursor
+//   - while editing or inserting, one edit value and one changed flag per column; otherwise
+//     none, and nothing modified
+//
 // Reading records (the filter): every read from the cursor of a record that is not yet in the
 // window asks OnFilterRecord while Filtered is on. A record that fails is skipped and the read
 // goes on in the same direction. Accept is preset to true at the start of each read and keeps
@@ -198,6 +209,9 @@ private:
     // record; each sets the end flag where it stops short.
     MoveStep JumpBy(int distance);
     MoveStep StepThroughFilter(int distance);
+    // The invariants tabled above; nothing in a release build.
+    void AssertInvariants() const;
+
     void SetState(TDataSetState state);
     void DataEvent(TDataEvent event, const void* info = nullptr);
     int MaxBufferCount() const;
