@@ -49,21 +49,8 @@ fail() {
 
 cp "$databases"/*.mdb "$work"/ || { echo "FAIL: no databases in $databases" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/.display" 2>"$work/.xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$work/.display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  cat "$work/.xvfb.log" >&2
-  echo "FAIL: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
 
 # openbox with its own empty configuration folder, ready once it names itself on the root window.
 mkdir -p "$work/config"
@@ -184,5 +171,6 @@ stop "$program_pid"
 program_pid=
 if [ $failures -ne 0 ]; then
   echo "$failures failed" >&2
+  xvfb_log
   exit 1
 fi

@@ -47,21 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  echo "FAIL: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
 unset WAYLAND_DISPLAY
 
 dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
@@ -127,5 +114,6 @@ status=$?
 if [ $status -ne 0 ]; then
   echo "--- fcitx5's log" >&2
   tail -n 40 "$work/fcitx5.log" >&2
+  xvfb_log
 fi
 exit $status
