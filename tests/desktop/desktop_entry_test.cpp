@@ -93,8 +93,8 @@ TEST(DesktopEntry, EachProgramNamesTheEntryThatStartsIt) {
         EXPECT_EQ(Value(keys, "StartupWMClass"), program);
         const std::string exec = Value(keys, "Exec");
         EXPECT_TRUE(exec.ends_with("/dbsuite " + program)) << exec;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DBSUITE_DESKTOP_DIR) /
-                                            (desktopFile + ".svg")))
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DBSUITE_DESKTOP_DIR) / "icons" /
+                                            "scalable" / (desktopFile + ".svg")))
             << "no icon " << desktopFile << ".svg";
     }
     forms::Application().SetExeName(testName);
