@@ -15,6 +15,8 @@
 //                             the text's start or end only; Home / End move the caret there)
 //   Tab / Shift+Tab           next / previous column, wrapping to the first column of the next
 //                             record (appending after the last) or the last of the previous
+//   Ctrl+Tab / Ctrl+Shift+Tab the window's next / previous control (the editor closes first,
+//                             its text kept)
 //   a printable character     starts editing with that character (the record enters edit state;
 //                             in an empty data set a new record is started)
 //   F2, Enter                 starts editing with the cell's text; Enter in the editor writes
@@ -23,6 +25,7 @@
 //                             edit or insert
 //   Insert                    inserts a new record before the current one
 //   Ctrl+Delete               "Delete record?" (Confirm, OK / Cancel); OK deletes the record
+//   Ctrl+C                    copies the current cell's text (outside the editor)
 // Moving off a record posts it when it was changed and drops it when it is a new record still
 // unchanged. A new record still unchanged is also dropped when the focus goes to another control
 // of the window (dgCancelOnExit; a box or another program taking the focus is no exit). Text
