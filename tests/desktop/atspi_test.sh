@@ -13,16 +13,12 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3  # Debian's, which has pyatspi
+source "$here/../support/processes.sh"
 
 # The private session: this script runs again inside dbus-run-session, which ends its bus when
 # the script ends.
 if [ -z "${DBSUITE_ATSPI_SESSION:-}" ]; then
-  for tool in dbus-run-session dbus-send Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
-      exit 1
-    fi
-  done
+  require_tools dbus-run-session dbus-send Xvfb xdotool
   if [ ! -x "$bus_launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
     echo "FAIL: at-spi2-core or python3-pyatspi is not installed (scripts/deps installs them)" >&2
     exit 1
@@ -37,12 +33,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-atspi-XXXXXX")
 xvfb_pid=
 bus_pid=
 program_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop "$program_pid"
   # The bus launcher's own bus (a dbus-daemon it started) would outlive it: ended by its id too.

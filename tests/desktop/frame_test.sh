@@ -15,23 +15,14 @@ if [ $# -ne 2 ]; then
 fi
 build=$(realpath "$1")
 databases=$2
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
-    exit 1
-  fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/processes.sh"
+require_tools Xvfb openbox xdotool xprop xwininfo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-frame-XXXXXX")
 xvfb_pid=
 wm_pid=
 program_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop "$program_pid"
   stop "$wm_pid"
@@ -49,7 +40,7 @@ fail() {
 
 cp "$databases"/*.mdb "$work"/ || { echo "FAIL: no databases in $databases" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$here/../support/xvfb.sh"
 start_xvfb "$work" || exit 1
 
 # openbox with its own empty configuration folder, ready once it names itself on the root window.

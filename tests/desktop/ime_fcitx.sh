@@ -11,12 +11,9 @@ if [ $# -lt 1 ]; then
   echo "usage: $0 TEST [ARGS...]" >&2
   exit 2
 fi
-for tool in Xvfb xdotool dbus-daemon dbus-send fcitx5 fcitx5-remote; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps test installs it)" >&2
-    exit 1
-  fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/processes.sh"
+require_tools Xvfb xdotool dbus-daemon dbus-send fcitx5 fcitx5-remote
 # The pinyin engine needs its addon, its dictionary and its language model.
 for file in /usr/share/fcitx5/addon/pinyin.conf /usr/share/libime/sc.dict \
             /usr/lib/*/libime/zh_CN.lm; do
@@ -30,12 +27,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-fcitx-XXXXXX")
 xvfb_pid=
 bus_pid=
 fcitx_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop "$fcitx_pid"
   # The bus daemon forked itself away: not a child, so it is ended without waiting.
@@ -47,7 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$here/../support/xvfb.sh"
 start_xvfb "$work" || exit 1
 unset WAYLAND_DISPLAY
 

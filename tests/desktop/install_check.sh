@@ -16,22 +16,13 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 build=$(realpath "$1")
-for tool in cmake readelf desktop-file-validate sqlite3 Xvfb xdotool xprop python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
-    exit 1
-  fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/processes.sh"
+require_tools cmake readelf desktop-file-validate sqlite3 Xvfb xdotool xprop python3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-install-XXXXXX")
 xvfb_pid=
 program_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop "$program_pid"
   stop "$xvfb_pid"
@@ -115,7 +106,7 @@ status=$?
 status=$?
 [ $status -eq 2 ] || fail "the launcher took an unknown program (status $status)"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$here/../support/xvfb.sh"
 start_xvfb "$work" || exit 1
 display=${DISPLAY#:}
 

@@ -15,31 +15,21 @@ title=$2
 databases=${3:--}
 wait_seconds=30
 
-for tool in Xvfb xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps installs it)" >&2
-    exit 1
-  fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/processes.sh"
+require_tools Xvfb xdotool xprop
 if [ ! -x "$program" ]; then
   echo "FAIL: no program at $program" >&2
   exit 1
 fi
 program=$(realpath "$program")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-window-XXXXXX")
 xvfb_pid=
 program_pid=
 cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-  fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop "$program_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
