@@ -1,8 +1,10 @@
 # xvfb.sh, sourced by the scripts that start programs for real: one virtual X server each.
 #
-#   start_xvfb FOLDER   starts Xvfb on a display it picks itself, with its log FOLDER/.xvfb.log;
-#                       sets xvfb_pid and exports DISPLAY once the server answers a client.
-#                       Prints the log and returns 1 when it does not.
+#   start_xvfb FOLDER [SCREEN]
+#                       starts Xvfb on a display it picks itself, with its log FOLDER/.xvfb.log
+#                       and one screen of SCREEN (WIDTHxHEIGHTxDEPTH, 1280x1024x24 when not
+#                       given); sets xvfb_pid and exports DISPLAY once the server answers a
+#                       client. Prints the log and returns 1 when it does not.
 #   xvfb_log            prints the server's log to stderr (for a failing test's output).
 #
 # -noreset: by default an X server resets when its last client leaves, and a client connecting
@@ -20,12 +22,12 @@ xvfb_log() {
   fi
 }
 
-start_xvfb() {  # start_xvfb FOLDER
-  local display_file=$1/.display number= _
+start_xvfb() {  # start_xvfb FOLDER [SCREEN]
+  local display_file=$1/.display screen=${2:-1280x1024x24} number= _
   xvfb_log_file=$1/.xvfb.log
   # The number reaches the file with its newline once the server listens; a read before the
   # newline might see only the first digits of a longer number.
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp \
     3>"$display_file" 2>"$xvfb_log_file" &
   xvfb_pid=$!
   for _ in $(seq 300); do
