@@ -45,6 +45,18 @@ std::string QueryOne(const std::string& file, const std::string& sql) {
     return rows[0][0];
 }
 
+void SessionTest::Make(const std::string& sql) {
+    Exec(file_, sql);
+    session_ = provider::OpenSession(ConnectionFor(file_));
+}
+
+std::unique_ptr<provider::Rowset> SessionTest::Read(const std::string& source,
+                                                    provider::SourceKind kind) {
+    auto result = session_->Open(source, kind, {});
+    EXPECT_TRUE(result.rowset) << source;
+    return std::move(result.rowset);
+}
+
 std::string ConnectionFor(const std::string& file) {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Persist Security Info=False";
 }

@@ -1,12 +1,15 @@
 // Test support for the provider, on testcore's: a temporary current folder, database files made
-// and read with SQLite itself (never through the provider), and a way to act as a user without
-// root's rights to files.
+// and read with SQLite itself (never through the provider), the fixture of a test on a file of its
+// own through the provider's session, and a way to act as a user without root's rights to files.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/variant.h"
@@ -36,6 +39,23 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows Query(const std::string& file, const std::string& sql);
 // The one value of a query that returns one row of one column.
 std::string QueryOne(const std::string& file, const std::string& sql);
+
+// A test on a database file of its own, `file` in a fresh current folder, with the provider's
+// session on it.
+class SessionTest : public ::testing::Test {
+protected:
+    explicit SessionTest(std::string file) : file_(std::move(file)) {}
+    // Makes the file with `sql` (run with SQLite itself) and opens the session on it.
+    void Make(const std::string& sql);
+    // `source` opened through the session; the test fails when that gives no rowset.
+    std::unique_ptr<provider::Rowset> Read(const std::string& source, provider::SourceKind kind);
+
+    TempFolder folder_;
+    std::unique_ptr<provider::Session> session_;
+
+private:
+    std::string file_;
+};
 
 // Another program's connection to `file`, run with SQLite itself. Run returns SQLite's code.
 class OtherProgram {

@@ -19,38 +19,26 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using providertest::Change;
-using providertest::ConnectionFor;
-using providertest::Exec;
 using providertest::Image;
 using providertest::Query;
 using providertest::QueryOne;
-using providertest::TempFolder;
 
 const char* const kKinds =
     "CREATE TABLE kinds (t TEXT(50), s SMALLINT, i INTEGER, d DOUBLE, c CURRENCY, dt DATETIME,"
     "                    b BOOLEAN);";
 const char* const kColumns[] = {"t", "s", "i", "d", "c", "dt", "b"};
 
-class LimitsTest : public ::testing::Test {
+class LimitsTest : public providertest::SessionTest {
 protected:
-    void Make(const std::string& sql) {
-        Exec("k.mdb", sql);
-        session_ = provider::OpenSession(ConnectionFor("k.mdb"));
-    }
-    std::unique_ptr<Rowset> Read() {
-        auto result = session_->Open("kinds", SourceKind::Table, {});
-        EXPECT_TRUE(result.rowset);
-        return std::move(result.rowset);
-    }
+    LimitsTest() : SessionTest("k.mdb") {}
+    // The table of kinds, as the session reads it.
+    std::unique_ptr<Rowset> Read() { return SessionTest::Read("kinds", SourceKind::Table); }
     // typeof() and the value of column `col` of the first row, as SQLite gives them.
     std::string Stored(size_t col) {
         auto rows = Query("k.mdb", std::string("SELECT typeof(") + kColumns[col] + ") || ':' || " +
                                        kColumns[col] + " FROM kinds ORDER BY rowid");
         return rows.empty() ? "" : rows[0][0];
     }
-
-    TempFolder folder_;
-    std::unique_ptr<provider::Session> session_;
 };
 
 struct LimitCase {

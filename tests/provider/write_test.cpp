@@ -17,25 +17,14 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using providertest::Change;
-using providertest::ConnectionFor;
 using providertest::Exec;
 using providertest::Image;
 using providertest::Query;
 using providertest::QueryOne;
-using providertest::TempFolder;
 
-class WriteTest : public ::testing::Test {
+class WriteTest : public providertest::SessionTest {
 protected:
-    void Make(const std::string& schema) {
-        Exec("w.mdb", schema);
-        session_ = provider::OpenSession(ConnectionFor("w.mdb"));
-    }
-
-    std::unique_ptr<Rowset> Read(const std::string& source, SourceKind kind) {
-        auto result = session_->Open(source, kind, {});
-        EXPECT_TRUE(result.rowset) << source;
-        return std::move(result.rowset);
-    }
+    WriteTest() : SessionTest("w.mdb") {}
 
     static std::string ErrorOf(const std::function<void()>& write) {
         try {
@@ -46,9 +35,6 @@ protected:
         ADD_FAILURE() << "the write succeeded";
         return {};
     }
-
-    TempFolder folder_;
-    std::unique_ptr<provider::Session> session_;
 };
 
 // --- every kind in a round trip ------------------------------------------------------------
