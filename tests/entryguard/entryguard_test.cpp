@@ -476,13 +476,8 @@ TEST_F(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
         PressButton(TNavigateBtn::nbDelete, "OK"),
         PressButton(TNavigateBtn::nbRefresh),
     };
-    const std::vector<std::string> byKey = scoretest::RunSteps<TForm1>(steps, true);
-    const std::vector<std::string> byMouse = scoretest::RunSteps<TForm1>(steps, false);
-    ASSERT_EQ(byKey.size(), steps.size());
-    ASSERT_EQ(byMouse.size(), steps.size());
-    for (size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(byKey[i], byMouse[i]) << "after step " << i;
-    }
+    std::vector<std::string> byMouse;
+    ASSERT_NO_FATAL_FAILURE(scoretest::ExpectKeysDoWhatClicksDo<TForm1>(steps, byMouse));
     using testing::HasSubstr;
     using testing::StartsWith;
     EXPECT_THAT(byMouse[0], StartsWith("李四|61|75|88"));

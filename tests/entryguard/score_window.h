@@ -222,6 +222,21 @@ std::vector<std::string> RunSteps(const std::vector<Step>& steps, bool byKey) {
     return seen;
 }
 
+// Runs `steps` twice, each time in a fresh window (RunSteps): the navigator's buttons pressed by
+// the keys their tool tips name, then clicked with the mouse; `byMouse` is what the user meets
+// after each step of the clicks. Fails the test (fatally, when a run did not give every step) at
+// each step after which the two runs differ: call it in ASSERT_NO_FATAL_FAILURE.
+template <class Form>
+void ExpectKeysDoWhatClicksDo(const std::vector<Step>& steps, std::vector<std::string>& byMouse) {
+    const std::vector<std::string> byKey = RunSteps<Form>(steps, true);
+    byMouse = RunSteps<Form>(steps, false);
+    ASSERT_EQ(byKey.size(), steps.size());
+    ASSERT_EQ(byMouse.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(byKey[i], byMouse[i]) << "after step " << i;
+    }
+}
+
 // The test of a score program: the sample database copied into a fresh current folder, beeps
 // counted, the boxes recorded (by the test main), and the window gone before the folder goes.
 class ScoreTest : public testing::Test {
