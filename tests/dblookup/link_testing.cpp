@@ -87,17 +87,12 @@ std::vector<std::string> QueryRows(const std::string& file, const std::string& q
     }
 }
 
-StatementLog::StatementLog() : runs_(std::make_shared<std::vector<Run>>()) {
-    auto runs = runs_;
-    provider::SetSessionFactory([runs](const std::string& connectionString) {
-        return std::make_unique<LoggingSession>(provider::OpenSqliteSession(connectionString),
-                                                runs);
-    });
-}
-
-StatementLog::~StatementLog() {
-    provider::SetSessionFactory({});
-}
+StatementLog::StatementLog()
+    : runs_(std::make_shared<std::vector<Run>>()),
+      factory_([runs = runs_](const std::string& connectionString) {
+          return std::make_unique<LoggingSession>(provider::OpenSqliteSession(connectionString),
+                                                  runs);
+      }) {}
 
 int StatementLog::Count(const std::string& text) const {
     int count = 0;

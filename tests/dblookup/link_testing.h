@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "tests/testcore/session.h"
 
 class QWidget;
 
@@ -45,7 +46,6 @@ std::vector<std::string> QueryRows(const std::string& file, const std::string& q
 class StatementLog {
 public:
     StatementLog();
-    ~StatementLog();
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
@@ -60,6 +60,7 @@ public:
 
 private:
     std::shared_ptr<std::vector<Run>> runs_;
+    testcore::ScopedSessionFactory factory_;
 };
 
 // The column titled `title` of the rows the grid shows, top to bottom (empty when there is no

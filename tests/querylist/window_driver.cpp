@@ -203,17 +203,12 @@ void Click(forms::TButton& button) {
     testsupport::ClickAt(widget, widget->rect().center());
 }
 
-SentSources::SentSources() : sent_(std::make_shared<std::vector<SentSource>>()) {
-    auto sent = sent_;
-    provider::SetSessionFactory([sent](const std::string& connectionString) {
-        return std::make_unique<RecordingSession>(provider::OpenSqliteSession(connectionString),
-                                                  sent);
-    });
-}
-
-SentSources::~SentSources() {
-    provider::SetSessionFactory({});
-}
+SentSources::SentSources()
+    : sent_(std::make_shared<std::vector<SentSource>>()),
+      factory_([sent = sent_](const std::string& connectionString) {
+          return std::make_unique<RecordingSession>(provider::OpenSqliteSession(connectionString),
+                                                    sent);
+      }) {}
 
 std::vector<std::string> SentSources::Statements() const {
     std::vector<std::string> statements;

@@ -9,6 +9,7 @@
 
 #include "base/variant.h"
 #include "provider/provider.h"
+#include "tests/testcore/session.h"
 
 class QLineEdit;
 class QWidget;
@@ -82,7 +83,6 @@ struct SentSource {
 class SentSources {
 public:
     SentSources();
-    ~SentSources();
     SentSources(const SentSources&) = delete;
     SentSources& operator=(const SentSources&) = delete;
 
@@ -92,6 +92,7 @@ public:
 
 private:
     std::shared_ptr<std::vector<SentSource>> sent_;
+    testcore::ScopedSessionFactory factory_;
 };
 
 }  // namespace programtest
