@@ -12,6 +12,7 @@
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
 #include "tests/support/input.h"
+#include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace gridtest {
@@ -32,10 +33,8 @@ protected:
     }
     // Creates and shows the window as the program's main does, the program named as its own.
     void Start() {
-        forms::Application().SetExeName(program_);
-        form_ = forms::Application().CreateForm<Form>();
+        form_ = testsupport::StartProgram<Form>(program_);
         ASSERT_NE(form_, nullptr);
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
     }
 
     std::unique_ptr<testsupport::ScopedTempDir> dir_;
