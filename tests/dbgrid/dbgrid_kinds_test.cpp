@@ -232,41 +232,52 @@ protected:
     int Column(const std::string& field) { return Table().FieldByName(field)->Index(); }
 };
 
-TEST_F(SalesWindow, AnImpossibleDateGivesABoxAndStoresNothing) {
-    OpenSales("日期");
+// A text the first record's cell refuses, typed and then Down: the box, no move, the cell keeping
+// the text; after Esc twice the record as it was.
+struct SalesEntry {
+    const char* field;
+    const char* typed;
+    const char* message;
+};
+
+void PrintTo(const SalesEntry& e, std::ostream* os) {
+    *os << e.field << " <- '" << e.typed << "'";
+}
+
+class RefusedSalesEntry : public SalesWindow, public testing::WithParamInterface<SalesEntry> {};
+
+TEST_P(RefusedSalesEntry, GivesABoxAndStoresNothing) {
+    const SalesEntry& e = GetParam();
+    OpenSales(e.field);
     const auto before = First();
-    for (const char* text : {"2024-02-31", "2023-04-31 10:00"}) {
-        ClickCell(Grid(), 0, Column("日期"));
-        Type(Grid(), text);
-        Press(Grid(), Qt::Key_Down);
-        EXPECT_THAT(Boxes().Shown(),
-                    ElementsAre(ErrorBox(std::string("'") + text +
-                                         "' is not a valid date and time value for field '日期'")));
-        EXPECT_EQ(Grid().CurrentRow(), 0) << "the move does not happen";
-        EXPECT_EQ(Grid().CellText(0, Column("日期")), text);
-        Press(Grid(), Qt::Key_Escape);
-        Press(Grid(), Qt::Key_Escape);
-        Boxes().Clear();
-    }
+    ClickCell(Grid(), 0, Column(e.field));
+    Type(Grid(), e.typed);
+    Press(Grid(), Qt::Key_Down);
+    EXPECT_THAT(Boxes().Shown(), ElementsAre(ErrorBox(e.message)));
+    EXPECT_EQ(Grid().CurrentRow(), 0) << "the move does not happen";
+    EXPECT_EQ(Grid().CellText(0, Column(e.field)), e.typed);
+    EXPECT_EQ(First(), before);
+    Press(Grid(), Qt::Key_Escape);
+    Press(Grid(), Qt::Key_Escape);
     EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
     EXPECT_EQ(First(), before);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Sales, RefusedSalesEntry,
+    testing::Values(
+        SalesEntry{"日期", "2024-02-31",
+                   "'2024-02-31' is not a valid date and time value for field '日期'"},
+        SalesEntry{"日期", "2023-04-31 10:00",
+                   "'2023-04-31 10:00' is not a valid date and time value for field '日期'"},
+        SalesEntry{"单价", "1e20", "'1e20' is not a valid currency value for field '单价'"}));
+
 TEST_F(SalesWindow, AHugePriceIsRefusedAndTheTableStillOpens) {
     OpenSales("单价");
     const auto before = First();
-    ClickCell(Grid(), 0, Column("单价"));
-    Type(Grid(), "1e20");
-    Press(Grid(), Qt::Key_Down);
-    EXPECT_THAT(Boxes().Shown(),
-                ElementsAre(ErrorBox("'1e20' is not a valid currency value for field '单价'")));
-    EXPECT_EQ(First(), before);
 
     // The largest amount the kind holds has more digits than the file can keep exactly: the
     // save is refused, nothing is stored, and it is never stored as another amount.
-    Boxes().Clear();
-    Press(Grid(), Qt::Key_Escape);
-    Press(Grid(), Qt::Key_Escape);
     ClickCell(Grid(), 0, Column("单价"));
     Type(Grid(), "922337203685477.5807");
     Press(Grid(), Qt::Key_Down);
