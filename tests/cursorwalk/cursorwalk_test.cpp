@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/program.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,14 +121,7 @@ std::string MissingFile() {
 class CursorwalkTest : public testing::Test {
 protected:
     // Creates the window as the program's main does and shows it.
-    TForm1& Start() {
-        TForm1* form = forms::Application().CreateForm<TForm1>();
-        if (!form) {
-            throw std::runtime_error("the window was not created");
-        }
-        EXPECT_TRUE(testsupport::ShowActive(*form));
-        return *form;
-    }
+    TForm1& Start() { return testsupport::StartedProgram<TForm1>("cursorwalk"); }
 
     static forms::TButton* ButtonOf(TForm1& form, Press press) {
         switch (press) {

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/program.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,14 +34,7 @@ const char* const kStatement = "select * from 成绩单 where 语文>60";
 class RowdumpTest : public testing::Test {
 protected:
     // Creates the window as the program's main does and shows it.
-    TForm1& Start() {
-        TForm1* form = forms::Application().CreateForm<TForm1>();
-        if (!form) {
-            throw std::runtime_error("the window was not created");
-        }
-        EXPECT_TRUE(testsupport::ShowActive(*form));
-        return *form;
-    }
+    TForm1& Start() { return testsupport::StartedProgram<TForm1>("rowdump"); }
     static void Press(TForm1& form) { QTest::mouseClick(form.Button1->Widget(), Qt::LeftButton); }
     static std::vector<std::string> Items(const TForm1& form) {
         return form.ListBox1->Items().Lines();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/program.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,14 +44,7 @@ void MakeStudents(const std::string& rows) {
 class StoredQueryTest : public testing::Test {
 protected:
     // Creates the window as the program's main does and shows it.
-    TForm1& Start() {
-        TForm1* form = forms::Application().CreateForm<TForm1>();
-        if (!form) {
-            throw std::runtime_error("the window was not created");
-        }
-        EXPECT_TRUE(testsupport::ShowActive(*form));
-        return *form;
-    }
+    TForm1& Start() { return testsupport::StartedProgram<TForm1>("storedquery"); }
     static void Press(TForm1& form) { QTest::mouseClick(form.Button1->Widget(), Qt::LeftButton); }
     static std::vector<std::string> Items(const TForm1& form) {
         return form.ListBox1->Items().Lines();

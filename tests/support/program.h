@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "forms/application.h"
@@ -26,6 +27,17 @@ Form* StartProgram(const std::string& program) {
         return nullptr;
     }
     return form;
+}
+
+// StartProgram for a test that goes on with the window: throws when it could not be made or
+// shown, which ends the test there, failed.
+template <class Form>
+Form& StartedProgram(const std::string& program) {
+    Form* form = StartProgram<Form>(program);
+    if (form == nullptr) {
+        throw std::runtime_error(program + ": no window to test");
+    }
+    return *form;
 }
 
 }  // namespace testsupport
