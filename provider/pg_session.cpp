@@ -7,15 +7,23 @@
 //
 // Names: the session's search path is its schema, then the schema of the citext extension (the
 // case-blind text type of the sample databases), so statements name tables as they would in a
-// file. A table opened by name is read in the order of its hidden row id column when it has one.
+// file. A table opened by name is read in the order of its hidden row id column when it has one:
+// its first kFirstRows rows and its count at once, in one snapshot on a reading connection of its
+// own, and the rest from that snapshot afterwards (PgFeed). Statements are read whole.
 //
 // Values travel as text both ways. Parameters are bound, never spliced; "?" markers outside
-// strings, quoted names and comments become $1, $2, ... A statement's parameters are typed by
-// their value's kind (text is left for the server to type from where it stands); the values that
-// find a row again are left untyped, so the server reads them as the column's own type.
+// strings, quoted names and comments (by the server's rules, kPostgresDialect) become $1, $2, ...
+// A statement's parameters are typed by their value's kind (text is left for the server to type
+// from where it stands); the values that find a row again are left untyped, so the server reads
+// them as the column's own type. A value its column's kind cannot hold opens as its text.
+//
+// Rights: a table the user may not change at all opens read-only; a write the server would refuse
+// for want of a right is refused before it is sent; a user who may change no table of the schema
+// nor create one there has a read-only session.
 //
 // The question whether a statement changes the database is put to the server: the statement runs
-// with every parameter null inside a read-only transaction that is then rolled back.
+// with every parameter null inside a read-only transaction that is then rolled back. COPY is the
+// exception, never run to be asked about (see CopyEffect).
 #include "provider/pg_session.h"
 
 #include <libpq-fe.h>

@@ -14,6 +14,7 @@
 
 #include "base/exceptions.h"
 #include "databases/server_load.h"
+#include "db/ado_components.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
@@ -202,6 +203,21 @@ TEST_F(ServerReading, AUserWithoutTheRightToWriteIsRefusedAtOnce) {
     const std::string readOnly = Message([&] { reading->UpdateRow(*scores, row); });
     EXPECT_NE(readOnly, "(no error)");
     EXPECT_EQ(readOnly.find("permission denied"), std::string::npos) << readOnly;
+    // A program's table refuses the edit itself, before anything is typed.
+    db::TADOTable table;
+    table.SetName("ADOTable1");
+    table.SetConnectionString(kConnection + source);
+    table.SetTableName("成绩单");
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 24);
+    EXPECT_FALSE(table.CanModify());
+    try {
+        table.Edit();
+        ADD_FAILURE() << "the edit was not refused";
+    } catch (const base::EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "ADOTable1: Cannot modify a read-only dataset");
+    }
+    table.Close();
 
     // Allowed to change the rows of one table but not to add any: the rows of that table may be
     // edited, an insertion is refused before it is sent, and the other tables stay read-only.
