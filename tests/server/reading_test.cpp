@@ -139,6 +139,29 @@ TEST_F(ServerReading, ALargeTableOpensWithItsFirstRowsAndTheRestComesFromTheSame
     EXPECT_EQ(now->rows.Get(2999, 1), base::Variant("changed"));
 }
 
+// The row id is the rows' identity: unique, so a write by it finds one row through its index
+// (not by reading the table), and the first rows of a table come in its order without a sort.
+TEST_F(ServerReading, TheRowIdIsUniqueAndIndexed) {
+    const std::string source = Numbers(3);
+    servertest::Conn owner = servertest::Connect(servertest::OwnerUri());
+    const std::string table = Quoted(source) + ".数";
+    PGresult* twice = PQexec(
+        owner.get(),
+        ("INSERT INTO " + table + " (n, _row_id) OVERRIDING SYSTEM VALUE VALUES (4, 1)").c_str());
+    EXPECT_EQ(std::string(PQresultErrorField(twice, PG_DIAG_SQLSTATE)
+                              ? PQresultErrorField(twice, PG_DIAG_SQLSTATE)
+                              : ""),
+              "23505");
+    PQclear(twice);
+    ASSERT_TRUE(servertest::Exec(owner.get(), "SET enable_seqscan = off"));
+    PGresult* plan =
+        PQexec(owner.get(), ("EXPLAIN SELECT * FROM " + table + " WHERE _row_id = 2").c_str());
+    ASSERT_EQ(PQresultStatus(plan), PGRES_TUPLES_OK);
+    EXPECT_NE(std::string(PQgetvalue(plan, 0, 0)).find("Index"), std::string::npos)
+        << PQgetvalue(plan, 0, 0);
+    PQclear(plan);
+}
+
 TEST_F(ServerReading, AShortTableIsReadWholeAndATableInTheUsersTransactionShowsItsChanges) {
     const std::string source = Numbers(1024);
     auto session = Open(source);
