@@ -414,7 +414,7 @@ public:
     bool Done() const override { return !conn_; }
 
     void Read(size_t count) override {
-        if (!conn_) {
+        if (!conn_ || count == 0) {  // FETCH 0 would give the current row again
             return;
         }
         const size_t left = total_ > rows_.Size() ? total_ - rows_.Size() : 0;
