@@ -123,7 +123,12 @@ TEST_F(ServerReading, ALargeTableOpensWithItsFirstRowsAndTheRestComesFromTheSame
     EXPECT_EQ(last->Get(at, 0), base::Variant(std::int32_t{20000}));
     EXPECT_FALSE(rows->Complete());
 
-    rows->ReadAll();
+    // The application reads the rest while it waits for events, as it reads a file's.
+    EXPECT_TRUE(provider::ReadPendingRows(1000));
+    EXPECT_EQ(rows->rows.Size(), 2024u);
+    provider::FinishPendingReads();
+    EXPECT_FALSE(provider::ReadPendingRows(1000));
+    EXPECT_TRUE(rows->Complete());
     ASSERT_EQ(rows->rows.Size(), 20000u);
     for (size_t r = 0; r < rows->rows.Size(); ++r) {
         ASSERT_EQ(rows->rows.Get(r, 0), base::Variant(static_cast<std::int32_t>(r + 1))) << r;
