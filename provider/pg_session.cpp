@@ -531,9 +531,9 @@ public:
             "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
             "WHERE e.extname = 'citext'",
             {});
-        searchPath_ = QuoteIdentifier(schema_);
+        searchPath_ = Quote(schema_);
         if (PQntuples(ext.get()) == 1) {
-            searchPath_ += ", " + QuoteIdentifier(PQgetvalue(ext.get(), 0, 0));
+            searchPath_ += ", " + Quote(PQgetvalue(ext.get(), 0, 0));
         }
         Settle(conn_.get());
         // Read-only: a read-only server, or a user the server lets change no table of the schema
@@ -695,7 +695,7 @@ public:
             }
             const Column& column = Changeable(rowset.columns[c]);
             p.Add(StoredText(ToStored(column, row.current[c])));
-            set += (set.empty() ? "" : ", ") + QuoteIdentifier(column.baseColumn) + " = $" +
+            set += (set.empty() ? "" : ", ") + Quote(column.baseColumn) + " = $" +
                    std::to_string(p.values.size());
         }
         if (set.empty()) {
@@ -718,14 +718,14 @@ public:
             }
             const Column& column = Changeable(rowset.columns[c]);
             p.Add(StoredText(ToStored(column, row.current[c])));
-            names += (names.empty() ? "" : ", ") + QuoteIdentifier(column.baseColumn);
+            names += (names.empty() ? "" : ", ") + Quote(column.baseColumn);
             marks += (marks.empty() ? "$" : ", $") + std::to_string(p.values.size());
         }
         std::string sql =
             "INSERT INTO " + Qualified(base) +
             (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
         if (base.hasRowId) {
-            sql += std::string(" RETURNING ") + QuoteIdentifier(kServerRowIdColumn);
+            sql += std::string(" RETURNING ") + Quote(kServerRowIdColumn);
         }
         Result r = Write(sql, p, base.name, false);
         if (!base.hasRowId || PQntuples(r.get()) != 1) {
@@ -753,8 +753,7 @@ public:
         std::vector<size_t> written;
         for (size_t c = 0; c < rowset.columns.size(); ++c) {
             if (rowset.columns[c].Writable()) {
-                names +=
-                    (names.empty() ? "" : ", ") + QuoteIdentifier(rowset.columns[c].baseColumn);
+                names += (names.empty() ? "" : ", ") + Quote(rowset.columns[c].baseColumn);
                 written.push_back(c);
             }
         }
@@ -765,7 +764,7 @@ public:
         Params p;
         p.Add(std::to_string(rowid));
         Result r = Exec("SELECT " + names + " FROM " + Qualified(base) + " WHERE " +
-                            QuoteIdentifier(kServerRowIdColumn) + " = $1",
+                            Quote(kServerRowIdColumn) + " = $1",
                         p, base.name);
         if (PQntuples(r.get()) == 0) {
             throw base::EProviderError("The record in '" + base.name +
@@ -797,9 +796,20 @@ private:
         return true;
     }
 
-    std::string Qualified(const Relation& r) const {
-        return QuoteIdentifier(r.schema) + "." + QuoteIdentifier(r.name);
+    // A name as the server reads it, quoted by libpq for the connection's encoding.
+    std::string Quote(std::string_view name) const {
+        char* quoted = PQescapeIdentifier(conn_.get(), name.data(), name.size());
+        if (!quoted) {
+            throw base::EProviderError("The name '" + std::string(name) +
+                                       "' cannot be sent to the server (" +
+                                       Trimmed(PQerrorMessage(conn_.get())) + ")");
+        }
+        std::string text = quoted;
+        PQfreemem(quoted);
+        return text;
     }
+
+    std::string Qualified(const Relation& r) const { return Quote(r.schema) + "." + Quote(r.name); }
 
     // A lost connection is reported on the call that meets it (a write it cut off may or may
     // not have been saved, so it is not reported done); the next call connects again, and goes
@@ -1007,7 +1017,7 @@ private:
     OpenResult OpenRelation(const Relation& rel) {
         std::string order;
         if (rel.hasRowId) {
-            order = std::string(" ORDER BY ") + QuoteIdentifier(kServerRowIdColumn);
+            order = std::string(" ORDER BY ") + Quote(kServerRowIdColumn);
         }
         const std::string select = "SELECT * FROM " + Qualified(rel) + order;
         OpenResult result;
@@ -1315,7 +1325,7 @@ private:
             if (!column.Writable()) {
                 continue;
             }
-            const std::string name = QuoteIdentifier(column.baseColumn);
+            const std::string name = Quote(column.baseColumn);
             const std::string mark = "$" + std::to_string(p.values.size() + 1);
             const base::Variant& original = row.original[c];
             const bool foreign = original.Type() == base::VarType::String &&
@@ -1345,7 +1355,7 @@ private:
                 "Cannot change this result: it is read-only (its fields are computed or come "
                 "from more than one table)");
         }
-        const std::string id = QuoteIdentifier(kServerRowIdColumn);
+        const std::string id = Quote(kServerRowIdColumn);
         if (rowset.hasRowid && row.rowid != kNoRowid && base.hasRowId) {
             p.Add(std::to_string(row.rowid));
             return id + " = $" + std::to_string(p.values.size()) + " AND " + terms;
