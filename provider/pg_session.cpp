@@ -22,8 +22,9 @@
 // nor create one there has a read-only session.
 //
 // The question whether a statement changes the database is put to the server: the statement runs
-// with every parameter null inside a read-only transaction that is then rolled back. COPY is the
-// exception, never run to be asked about (see CopyEffect).
+// with every parameter null inside a read-only transaction that is then rolled back (a query in
+// a cursor, so that its rows are not sent). COPY is the exception, never run to be asked about
+// (see CopyEffect).
 #include "provider/pg_session.h"
 
 #include <libpq-fe.h>
@@ -607,8 +608,21 @@ public:
             nulls.Add(std::nullopt);
         }
         auto pointers = nulls.Pointers();
-        Result r(PQexecParams(asker, text.c_str(), static_cast<int>(count), nullptr,
+        // A query runs whole in a cursor, so that every function it calls is carried out, but
+        // its rows stay on the server; any other statement (the server's cursor refuses it) runs
+        // as it is.
+        const std::string declare =
+            std::string("DECLARE dbsuite_question NO SCROLL CURSOR FOR ") + text;
+        Result r(PQexecParams(asker, declare.c_str(), static_cast<int>(count), nullptr,
                               pointers.data(), nullptr, nullptr, 0));
+        if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
+            r.reset(PQexec(asker, "MOVE FORWARD ALL IN dbsuite_question"));
+        } else if (PQstatus(asker) == CONNECTION_OK) {
+            Run(asker, "ROLLBACK", {}, {});
+            Run(asker, "BEGIN READ ONLY", {}, {});
+            r.reset(PQexecParams(asker, text.c_str(), static_cast<int>(count), nullptr,
+                                 pointers.data(), nullptr, nullptr, 0));
+        }
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         const std::string state = r ? Field(r.get(), PG_DIAG_SQLSTATE) : "";
         if (PQstatus(asker) == CONNECTION_OK && PQtransactionStatus(asker) != PQTRANS_IDLE) {
