@@ -301,24 +301,6 @@ struct Shape {
     int rowIdField = -1;     // the field holding the rows' row id, when the rowset has them
 };
 
-// The rows of a result set, read into `store` after the rows it holds.
-void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at, size_t col);
-
-void AppendRows(const PGresult* r, const Shape& shape, RowStore& store) {
-    const int rows = PQntuples(r);
-    store.Reserve(store.Size() + static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        std::int64_t rowid = kNoRowid;
-        if (shape.rowIdField >= 0 && !PQgetisnull(r, row, shape.rowIdField)) {
-            rowid = ParseWhole(PQgetvalue(r, row, shape.rowIdField)).value_or(kNoRowid);
-        }
-        const size_t at = store.AppendRow(rowid);
-        for (size_t c = 0; c < shape.shown.size(); ++c) {
-            ReadValue(r, row, shape.shown[c], store, at, c);
-        }
-    }
-}
-
 // One value of a result into its cell, read as the column's kind.
 void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at, size_t col) {
     if (PQgetisnull(r, row, field)) {
@@ -380,6 +362,22 @@ void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at
     // value another tool wrote; it is found again by that text.
     store.Set(at, col,
               base::Variant(std::string(text, static_cast<size_t>(PQgetlength(r, row, field)))));
+}
+
+// The rows of a result set, read into `store` after the rows it holds.
+void AppendRows(const PGresult* r, const Shape& shape, RowStore& store) {
+    const int rows = PQntuples(r);
+    store.Reserve(store.Size() + static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::int64_t rowid = kNoRowid;
+        if (shape.rowIdField >= 0 && !PQgetisnull(r, row, shape.rowIdField)) {
+            rowid = ParseWhole(PQgetvalue(r, row, shape.rowIdField)).value_or(kNoRowid);
+        }
+        const size_t at = store.AppendRow(rowid);
+        for (size_t c = 0; c < shape.shown.size(); ++c) {
+            ReadValue(r, row, shape.shown[c], store, at, c);
+        }
+    }
 }
 
 // The connections that read the rest of a table, kept by the session while no feed needs them.
