@@ -153,7 +153,7 @@ ServerScript TranslateForServer(const std::string& sql, const std::string& schem
             } else if (p.text == ")") {
                 if (depth == tableDepth) {
                     out.sql += std::string(", ") + QuoteIdentifier(provider::kServerRowIdColumn) +
-                               " bigint GENERATED ALWAYS AS IDENTITY";
+                               " bigint GENERATED ALWAYS AS IDENTITY UNIQUE";
                     tableDepth = -1;
                 }
                 --depth;

@@ -19,7 +19,9 @@ struct ServerScript {
 //   CURRENCY                 numeric(19,4);   DATETIME  timestamp(3)
 //   BOOLEAN                  loaded as smallint (the samples write 1 and 0), then made boolean
 //   INTEGER PRIMARY KEY      an identity column, its counter set past the loaded rows
-//   each CREATE TABLE        the hidden column "_row_id", the rows' identity and order
+//   each CREATE TABLE        the hidden column "_row_id", the rows' identity and order (unique,
+//                            so indexed: a row is found by it, and a table read in its order,
+//                            without reading the whole table)
 // Strings, quoted names and comments are left as they are.
 ServerScript TranslateForServer(const std::string& sql, const std::string& schema);
 

@@ -114,6 +114,8 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     std::shared_ptr<ado::Connection> OpenConnection();
+    // The session of the connection when it is open, else null (nothing is connected).
+    provider::Session* ConnectedSession() const;
     ado::Recordset& Recordset() { return *recordset_; }
 
     TParameters parameters_;
@@ -207,8 +209,10 @@ public:
     // Connects first when needed; a connection or statement that fails counts as false, so that
     // opening reports the fault as usual.
     bool ChangesData();
-    // The statement as sent: ":name" markers replaced by "?", names in order of appearance.
-    static std::string ParseMarkers(const std::string& sql, std::vector<std::string>* names);
+    // The statement as sent: ":name" markers replaced by "?", names in order of appearance,
+    // strings, quoted names and comments read by the database's rules.
+    static std::string ParseMarkers(const std::string& sql, std::vector<std::string>* names,
+                                    const provider::SqlDialect& dialect = {});
 
 protected:
     std::string Source() const override;
@@ -221,6 +225,9 @@ private:
     class MasterLink;
     friend class MasterLink;
     void SqlChanged();
+    // The rules of the open session, else those the parameters were last found by; a change of
+    // rules finds the parameters again.
+    const provider::SqlDialect& Dialect();
     void BindMasterParams();
     void MasterChanged();
 
@@ -228,7 +235,8 @@ private:
     bool prepared_ = false;
     std::unique_ptr<MasterLink> masterLink_;
     std::vector<std::string> markerNames_;
-    std::vector<TField*> masterFields_;  // bound master fields, in parameter order
+    provider::SqlDialect markerDialect_;  // the rules markerNames_ was found by
+    std::vector<TField*> masterFields_;   // bound master fields, in parameter order
     bool rerunning_ = false;
 };
 

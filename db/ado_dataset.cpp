@@ -71,6 +71,13 @@ std::shared_ptr<ado::Connection> TCustomADODataSet::OpenConnection() {
     return connection;
 }
 
+provider::Session* TCustomADODataSet::ConnectedSession() const {
+    if (connection_) {
+        return connection_->Connected() ? &connection_->Handle()->Session() : nullptr;
+    }
+    return ownConnection_ && ownConnection_->Connected() ? &ownConnection_->Session() : nullptr;
+}
+
 provider::StatementEffect TCustomADODataSet::OpenEffect() {
     if (Kind() == provider::SourceKind::Table) {
         return provider::StatementEffect::None;

@@ -35,8 +35,9 @@ provider::ColumnType ColumnTypeOf(TFieldType t) {
 }
 }  // namespace
 
-std::string TADOQuery::ParseMarkers(const std::string& sql, std::vector<std::string>* names) {
-    return provider::PositionalMarkers(sql, names);
+std::string TADOQuery::ParseMarkers(const std::string& sql, std::vector<std::string>* names,
+                                    const provider::SqlDialect& dialect) {
+    return provider::PositionalMarkers(sql, names, dialect);
 }
 
 class TADOQuery::MasterLink : public TDataLink {
@@ -94,10 +95,25 @@ void TADOQuery::Notification(base::TComponent* component, base::Operation operat
     }
 }
 
+const provider::SqlDialect& TADOQuery::Dialect() {
+    if (const provider::Session* session = ConnectedSession()) {
+        if (session->Dialect() != markerDialect_) {
+            markerDialect_ = session->Dialect();
+            SqlChanged();
+        }
+    }
+    return markerDialect_;
+}
+
 void TADOQuery::SqlChanged() {
-    // The parameter list follows the markers; settings of a parameter whose name stays are kept.
+    // The parameter list follows the markers as the database reads them (the rules of the
+    // session when one is open, else those last used); settings of a parameter whose name stays
+    // are kept.
+    if (const provider::Session* session = ConnectedSession()) {
+        markerDialect_ = session->Dialect();
+    }
     markerNames_.clear();
-    ParseMarkers(sql_.Text(), &markerNames_);
+    ParseMarkers(sql_.Text(), &markerNames_, markerDialect_);
     std::vector<TParameter> old = parameters_.Items();
     parameters_.Clear();
     for (const std::string& name : markerNames_) {
@@ -120,12 +136,15 @@ void TADOQuery::SqlChanged() {
 }
 
 std::string TADOQuery::Source() const {
-    return ParseMarkers(const_cast<base::TStrings&>(sql_).Text(), nullptr);
+    // Asked once the connection is open (to be run or asked about): its rules are the session's.
+    const provider::Session* session = ConnectedSession();
+    return ParseMarkers(const_cast<base::TStrings&>(sql_).Text(), nullptr,
+                        session ? session->Dialect() : markerDialect_);
 }
 
 std::vector<provider::Param> TADOQuery::SourceParams() {
     std::vector<std::string> names;
-    ParseMarkers(sql_.Text(), &names);
+    ParseMarkers(sql_.Text(), &names, Dialect());
     std::vector<provider::Param> out;
     for (const std::string& name : names) {
         TParameter* p = parameters_.FindParam(name);

@@ -7,19 +7,29 @@
 //
 // Names: the session's search path is its schema, then the schema of the citext extension (the
 // case-blind text type of the sample databases), so statements name tables as they would in a
-// file. A table opened by name is read in the order of its hidden row id column when it has one.
+// file. A table opened by name is read in the order of its hidden row id column when it has one:
+// its first kFirstRows rows and its count at once, in one snapshot on a reading connection of its
+// own, and the rest from that snapshot afterwards (PgFeed). Statements are read whole.
 //
 // Values travel as text both ways. Parameters are bound, never spliced; "?" markers outside
-// strings, quoted names and comments become $1, $2, ... A statement's parameters are typed by
-// their value's kind (text is left for the server to type from where it stands); the values that
-// find a row again are left untyped, so the server reads them as the column's own type.
+// strings, quoted names and comments (by the server's rules, kPostgresDialect) become $1, $2, ...
+// A statement's parameters are typed by their value's kind (text is left for the server to type
+// from where it stands); the values that find a row again are left untyped, so the server reads
+// them as the column's own type. A value its column's kind cannot hold opens as its text.
+//
+// Rights: a table the user may not change at all opens read-only; a write the server would refuse
+// for want of a right is refused before it is sent; a user who may change no table of the schema
+// nor create one there has a read-only session.
 //
 // The question whether a statement changes the database is put to the server: the statement runs
-// with every parameter null inside a read-only transaction that is then rolled back.
+// with every parameter null inside a read-only transaction that is then rolled back (a query in
+// a cursor, so that its rows are not sent). COPY is the exception, never run to be asked about
+// (see CopyEffect).
 #include "provider/pg_session.h"
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <climits>
@@ -34,6 +44,7 @@
 #include "base/value_kinds.h"
 #include "provider/cell_codec.h"
 #include "provider/declared_type.h"
+#include "provider/result_reader.h"
 #include "provider/sql_scan.h"
 #include "provider/sql_text.h"
 #include "provider/sqlite_errors.h"
@@ -43,6 +54,8 @@ namespace provider {
 namespace {
 
 constexpr const char* kLockTimeout = "2s";
+// The rows a table opened by name reads at once; the rest follows (see PgFeed).
+constexpr size_t kFirstRows = 1024;
 
 // Type oids fixed by the server's catalog.
 enum : Oid {
@@ -188,7 +201,7 @@ void AddParam(Params& out, const Param& param) {
 // `sql` with each "?" outside strings, quoted names and comments made $1, $2, ...; `count` the
 // markers found.
 std::string NumberedMarkers(const std::string& sql, size_t* count) {
-    const SqlDialect dialect{false, false};
+    const SqlDialect& dialect = kPostgresDialect;
     std::string out;
     size_t n = 0;
     size_t i = 0;
@@ -275,6 +288,222 @@ struct Relation {
     char kind = 'r';                        // pg_class.relkind
     std::map<int, RelationColumn> columns;  // by attribute number
     bool hasRowId = false;
+    // What the server lets the user do to its rows (some columns, for an insert or update).
+    bool mayInsert = false;
+    bool mayUpdate = false;
+    bool mayDelete = false;
+    bool MayWrite() const { return mayInsert || mayUpdate || mayDelete; }
+};
+
+// How the fields of a result become the columns of a rowset.
+struct Shape {
+    std::vector<int> shown;  // per column, its field
+    int rowIdField = -1;     // the field holding the rows' row id, when the rowset has them
+};
+
+// One value of a result into its cell, read as the column's kind.
+void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at, size_t col) {
+    if (PQgetisnull(r, row, field)) {
+        return;
+    }
+    const char* text = PQgetvalue(r, row, field);
+    const ColumnType type = store.Type(col);
+    switch (type) {
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            store.SetText(at, col,
+                          std::string_view(text, static_cast<size_t>(PQgetlength(r, row, field))));
+            return;
+        case ColumnType::SmallInt:
+        case ColumnType::Integer: {
+            auto v = ParseWhole(text);
+            const std::int64_t lo = type == ColumnType::SmallInt ? INT16_MIN : INT32_MIN;
+            const std::int64_t hi = type == ColumnType::SmallInt ? INT16_MAX : INT32_MAX;
+            if (v && *v >= lo && *v <= hi) {
+                store.SetInt(at, col, *v);
+                return;
+            }
+            break;
+        }
+        case ColumnType::Double: {
+            char* end = nullptr;
+            const double v = std::strtod(text, &end);
+            if (end != text && *end == '\0') {
+                store.SetReal(at, col, v);
+                return;
+            }
+            break;
+        }
+        case ColumnType::Currency:
+            if (auto v = ParseScaled(text)) {
+                store.SetInt(at, col, *v);
+                return;
+            }
+            break;
+        case ColumnType::DateTime: {
+            // A time with a zone ("...:00+08") is read as the time it shows.
+            std::string_view shown(text);
+            const size_t zone = shown.find_last_of("+-");
+            if (zone != std::string_view::npos && zone >= 19) {
+                shown = shown.substr(0, zone);
+            }
+            if (auto v = base::TextToDateTime(shown)) {
+                store.SetReal(at, col, *v);
+                return;
+            }
+            break;
+        }
+        case ColumnType::Boolean:
+            store.SetInt(at, col, text[0] == 't' ? 1 : 0);
+            return;
+    }
+    // A value its column's kind cannot hold (a whole number beyond 32 bits, an infinite
+    // time, a NaN amount) opens as the text the server gives, as the file provider shows a
+    // value another tool wrote; it is found again by that text.
+    store.Set(at, col,
+              base::Variant(std::string(text, static_cast<size_t>(PQgetlength(r, row, field)))));
+}
+
+// The rows of a result set, read into `store` after the rows it holds.
+void AppendRows(const PGresult* r, const Shape& shape, RowStore& store) {
+    const int rows = PQntuples(r);
+    store.Reserve(store.Size() + static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::int64_t rowid = kNoRowid;
+        if (shape.rowIdField >= 0 && !PQgetisnull(r, row, shape.rowIdField)) {
+            rowid = ParseWhole(PQgetvalue(r, row, shape.rowIdField)).value_or(kNoRowid);
+        }
+        const size_t at = store.AppendRow(rowid);
+        for (size_t c = 0; c < shape.shown.size(); ++c) {
+            ReadValue(r, row, shape.shown[c], store, at, c);
+        }
+    }
+}
+
+// The connections that read the rest of a table, kept by the session while no feed needs them.
+struct Readers {
+    std::vector<Conn> idle;
+};
+
+// The rest of a table opened by name: its cursor, still open on the row after the last one read,
+// in a read-only REPEATABLE READ transaction on a connection of its own, which holds the snapshot
+// the first rows and the count were read in. A snapshot takes no lock but the table's share lock
+// (it keeps the table from being dropped or altered, never a row from being written), so other
+// sessions write as usual, and every row and the count come from one state of the database.
+//
+// The last rows may be read ahead of the others in the same snapshot, from the last back.
+class PgFeed final : public RowFeed {
+public:
+    PgFeed(std::weak_ptr<Readers> readers, Conn conn, Shape shape, RowStore& rows, size_t total,
+           std::string lastRowsSql, std::string fileName)
+        : readers_(std::move(readers)),
+          conn_(std::move(conn)),
+          shape_(std::move(shape)),
+          rows_(rows),
+          total_(total),
+          lastRowsSql_(std::move(lastRowsSql)),
+          fileName_(std::move(fileName)) {
+        AddPendingFeed(this);
+    }
+    ~PgFeed() override { End(); }
+    PgFeed(const PgFeed&) = delete;
+    PgFeed& operator=(const PgFeed&) = delete;
+
+    size_t Total() const override { return total_; }
+    bool Done() const override { return !conn_; }
+
+    void Read(size_t count) override {
+        if (!conn_ || count == 0) {  // FETCH 0 would give the current row again
+            return;
+        }
+        const size_t left = total_ > rows_.Size() ? total_ - rows_.Size() : 0;
+        const std::string fetch =
+            count >= left ? std::string("FETCH ALL FROM ") + kCursor
+                          : "FETCH FORWARD " + std::to_string(count) + " FROM " + kCursor;
+        Result r(PQexec(conn_.get(), fetch.c_str()));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            Fail(r.get());
+        }
+        AppendRows(r.get(), shape_, rows_);
+        if (rows_.Size() >= total_ || static_cast<size_t>(PQntuples(r.get())) < count) {
+            End();
+        }
+    }
+
+    const RowStore* LastRows(size_t count) override {
+        constexpr size_t kFirst = 1024;
+        constexpr size_t kMost = 65536;
+        if (!conn_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= total_) {
+            return nullptr;
+        }
+        if (last_ && last_->Size() >= count) {
+            return last_.get();
+        }
+        size_t wanted = last_ ? last_->Size() : kFirst;
+        while (wanted < count) {
+            wanted *= 2;
+        }
+        wanted = std::min(wanted, total_ - rows_.Size());
+        std::vector<ColumnType> kinds;
+        for (size_t col = 0; col < rows_.ColumnCount(); ++col) {
+            kinds.push_back(rows_.Type(col));
+        }
+        const std::string limit = std::to_string(wanted);
+        const char* values[] = {limit.c_str()};
+        Result r(PQexecParams(conn_.get(), lastRowsSql_.c_str(), 1, nullptr, values, nullptr,
+                              nullptr, 0));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            Fail(r.get());
+        }
+        auto last = std::make_unique<RowStore>(kinds);
+        AppendRows(r.get(), shape_, *last);
+        last_ = std::move(last);
+        return last_->Size() >= count ? last_.get() : nullptr;
+    }
+
+    static constexpr const char* kCursor = "dbsuite_rest";
+
+private:
+    // The feed ends with the rows read before; the connection is given up.
+    [[noreturn]] void Fail(const PGresult* r) {
+        const bool lost = PQstatus(conn_.get()) != CONNECTION_OK || !r ||
+                          Field(r, PG_DIAG_SQLSTATE).rfind("08", 0) == 0 ||
+                          Field(r, PG_DIAG_SQLSTATE).rfind("57P", 0) == 0;
+        const std::string detail =
+            r ? Field(r, PG_DIAG_MESSAGE_PRIMARY) : Trimmed(PQerrorMessage(conn_.get()));
+        conn_.reset();
+        End();
+        throw base::EProviderError(lost ? "The connection to the server holding '" + fileName_ +
+                                              "' was lost while the rows were read" +
+                                              (detail.empty() ? std::string() : " (" + detail + ")")
+                                        : "The rows of '" + fileName_ +
+                                              "' could not be read: " + detail);
+    }
+
+    void End() {
+        RemovePendingFeed(this);
+        last_.reset();
+        if (!conn_) {
+            return;
+        }
+        Result done(PQexec(conn_.get(), "COMMIT"));
+        auto readers = readers_.lock();
+        if (readers && done && PQresultStatus(done.get()) == PGRES_COMMAND_OK &&
+            PQtransactionStatus(conn_.get()) == PQTRANS_IDLE && readers->idle.empty()) {
+            readers->idle.push_back(std::move(conn_));
+        }
+        conn_.reset();
+        rows_.ShrinkToFit();
+    }
+
+    std::weak_ptr<Readers> readers_;
+    Conn conn_;
+    Shape shape_;
+    RowStore& rows_;
+    size_t total_;
+    std::string lastRowsSql_;
+    std::string fileName_;
+    std::unique_ptr<RowStore> last_;  // the last rows read ahead, from the last back
 };
 
 class PgSession final : public Session {
@@ -287,6 +516,7 @@ public:
 
     const std::string& FileName() const override { return fileName_; }
     bool ReadOnly() const override { return readOnly_; }
+    SqlDialect Dialect() const override { return kPostgresDialect; }
 
     void Start() {
         Params p;
@@ -300,12 +530,21 @@ public:
             "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
             "WHERE e.extname = 'citext'",
             {});
-        searchPath_ = QuoteIdentifier(schema_);
+        searchPath_ = Quote(schema_);
         if (PQntuples(ext.get()) == 1) {
-            searchPath_ += ", " + QuoteIdentifier(PQgetvalue(ext.get(), 0, 0));
+            searchPath_ += ", " + Quote(PQgetvalue(ext.get(), 0, 0));
         }
         Settle(conn_.get());
-        Result ro = Exec("SELECT current_setting('transaction_read_only') = 'on'", {});
+        // Read-only: a read-only server, or a user the server lets change no table of the schema
+        // and create none there.
+        Result ro = Exec(
+            "SELECT current_setting('transaction_read_only') = 'on' OR "
+            "(NOT has_schema_privilege($1, 'CREATE') AND NOT EXISTS (SELECT 1 FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 "
+            "AND c.relkind IN ('r', 'v', 'p', 'f') AND (has_any_column_privilege(c.oid, "
+            "'INSERT') OR has_any_column_privilege(c.oid, 'UPDATE') OR "
+            "has_table_privilege(c.oid, 'DELETE'))))",
+            p);
         readOnly_ = std::strcmp(PQgetvalue(ro.get(), 0, 0), "t") == 0;
     }
 
@@ -339,6 +578,9 @@ public:
     }
 
     StatementEffect Effect(const std::string& sql) override {
+        if (auto copy = CopyEffect(sql)) {
+            return *copy;
+        }
         size_t count = 0;
         const std::string text = NumberedMarkers(sql, &count);
         CheckConnection();
@@ -364,8 +606,21 @@ public:
             nulls.Add(std::nullopt);
         }
         auto pointers = nulls.Pointers();
-        Result r(PQexecParams(asker, text.c_str(), static_cast<int>(count), nullptr,
+        // A query runs whole in a cursor, so that every function it calls is carried out, but
+        // its rows stay on the server; any other statement (the server's cursor refuses it) runs
+        // as it is.
+        const std::string declare =
+            std::string("DECLARE dbsuite_question NO SCROLL CURSOR FOR ") + text;
+        Result r(PQexecParams(asker, declare.c_str(), static_cast<int>(count), nullptr,
                               pointers.data(), nullptr, nullptr, 0));
+        if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
+            r.reset(PQexec(asker, "MOVE FORWARD ALL IN dbsuite_question"));
+        } else if (PQstatus(asker) == CONNECTION_OK) {
+            Run(asker, "ROLLBACK", {}, {});
+            Run(asker, "BEGIN READ ONLY", {}, {});
+            r.reset(PQexecParams(asker, text.c_str(), static_cast<int>(count), nullptr,
+                                 pointers.data(), nullptr, nullptr, 0));
+        }
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         const std::string state = r ? Field(r.get(), PG_DIAG_SQLSTATE) : "";
         if (PQstatus(asker) == CONNECTION_OK && PQtransactionStatus(asker) != PQTRANS_IDLE) {
@@ -380,8 +635,69 @@ public:
         return StatementEffect::None;
     }
 
+    // COPY is never run to be asked about: to a file it would write the file. COPY FROM loads
+    // rows (a change); COPY TO a file or a program on the server writes a file there when the
+    // server lets the user do so (superuser, pg_write_server_files, pg_execute_server_program),
+    // and is refused when run otherwise; COPY TO STDOUT only reads. Nullopt for any other
+    // statement.
+    std::optional<StatementEffect> CopyEffect(const std::string& sql) {
+        const std::vector<SqlToken> tokens = LeadingTokens(sql, SIZE_MAX, kPostgresDialect);
+        auto word = [&](size_t i, const char* w) {
+            return i < tokens.size() && tokens[i].kind == SqlToken::Kind::Word &&
+                   EqualsNoCase(tokens[i].text, w);
+        };
+        if (!word(0, "COPY")) {
+            return std::nullopt;
+        }
+        int depth = 0;
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            const std::string_view t = tokens[i].text;
+            if (tokens[i].kind == SqlToken::Kind::Other && (t == "(" || t == ")")) {
+                depth += t == "(" ? 1 : -1;
+                continue;
+            }
+            if (depth != 0) {
+                continue;
+            }
+            if (word(i, "FROM")) {
+                return StatementEffect::ChangesDatabase;
+            }
+            if (!word(i, "TO")) {
+                continue;
+            }
+            const char* role = nullptr;
+            if (i + 1 < tokens.size() && tokens[i + 1].kind == SqlToken::Kind::String) {
+                role = "pg_write_server_files";
+            } else if (word(i + 1, "PROGRAM")) {
+                role = "pg_execute_server_program";
+            } else {
+                return StatementEffect::None;
+            }
+            Params p;
+            p.Add(role);
+            Result r = Exec("SELECT pg_has_role($1, 'USAGE')", p);
+            return PQgetvalue(r.get(), 0, 0)[0] == 't' ? StatementEffect::WritesFile
+                                                       : StatementEffect::None;
+        }
+        return StatementEffect::None;
+    }
+
+    static bool EqualsNoCase(std::string_view a, const char* b) {
+        const size_t n = std::strlen(b);
+        if (a.size() != n) {
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void UpdateRow(const Rowset& rowset, const RowImage& row) override {
         const Relation base = BaseRelation(rowset);
+        RefuseUnless(base.mayUpdate, base);
         CheckShape(rowset, row, true, true);
         Params p;
         std::string set;
@@ -391,7 +707,7 @@ public:
             }
             const Column& column = Changeable(rowset.columns[c]);
             p.Add(StoredText(ToStored(column, row.current[c])));
-            set += (set.empty() ? "" : ", ") + QuoteIdentifier(column.baseColumn) + " = $" +
+            set += (set.empty() ? "" : ", ") + Quote(column.baseColumn) + " = $" +
                    std::to_string(p.values.size());
         }
         if (set.empty()) {
@@ -403,6 +719,7 @@ public:
 
     std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) override {
         const Relation base = BaseRelation(rowset);
+        RefuseUnless(base.mayInsert, base);
         CheckShape(rowset, row, false, true);
         Params p;
         std::string names;
@@ -413,14 +730,14 @@ public:
             }
             const Column& column = Changeable(rowset.columns[c]);
             p.Add(StoredText(ToStored(column, row.current[c])));
-            names += (names.empty() ? "" : ", ") + QuoteIdentifier(column.baseColumn);
+            names += (names.empty() ? "" : ", ") + Quote(column.baseColumn);
             marks += (marks.empty() ? "$" : ", $") + std::to_string(p.values.size());
         }
         std::string sql =
             "INSERT INTO " + Qualified(base) +
             (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
         if (base.hasRowId) {
-            sql += std::string(" RETURNING ") + QuoteIdentifier(kServerRowIdColumn);
+            sql += std::string(" RETURNING ") + Quote(kServerRowIdColumn);
         }
         Result r = Write(sql, p, base.name, false);
         if (!base.hasRowId || PQntuples(r.get()) != 1) {
@@ -431,6 +748,7 @@ public:
 
     void DeleteRow(const Rowset& rowset, const RowImage& row) override {
         const Relation base = BaseRelation(rowset);
+        RefuseUnless(base.mayDelete, base);
         CheckShape(rowset, row, true, false);
         Params p;
         const std::string where = IdentityClause(rowset, base, row, p);
@@ -447,8 +765,7 @@ public:
         std::vector<size_t> written;
         for (size_t c = 0; c < rowset.columns.size(); ++c) {
             if (rowset.columns[c].Writable()) {
-                names +=
-                    (names.empty() ? "" : ", ") + QuoteIdentifier(rowset.columns[c].baseColumn);
+                names += (names.empty() ? "" : ", ") + Quote(rowset.columns[c].baseColumn);
                 written.push_back(c);
             }
         }
@@ -459,7 +776,7 @@ public:
         Params p;
         p.Add(std::to_string(rowid));
         Result r = Exec("SELECT " + names + " FROM " + Qualified(base) + " WHERE " +
-                            QuoteIdentifier(kServerRowIdColumn) + " = $1",
+                            Quote(kServerRowIdColumn) + " = $1",
                         p, base.name);
         if (PQntuples(r.get()) == 0) {
             throw base::EProviderError("The record in '" + base.name +
@@ -472,8 +789,7 @@ public:
         RowStore one(kinds);
         one.AppendRow(rowid);
         for (size_t i = 0; i < written.size(); ++i) {
-            ReadValue(r.get(), 0, static_cast<int>(i), one, 0, i, rowset.columns[written[i]].name,
-                      base.name);
+            ReadValue(r.get(), 0, static_cast<int>(i), one, 0, i);
             values[written[i]] = one.Get(0, i);
         }
         return values;
@@ -492,9 +808,20 @@ private:
         return true;
     }
 
-    std::string Qualified(const Relation& r) const {
-        return QuoteIdentifier(r.schema) + "." + QuoteIdentifier(r.name);
+    // A name as the server reads it, quoted by libpq for the connection's encoding.
+    std::string Quote(std::string_view name) const {
+        char* quoted = PQescapeIdentifier(conn_.get(), name.data(), name.size());
+        if (!quoted) {
+            throw base::EProviderError("The name '" + std::string(name) +
+                                       "' cannot be sent to the server (" +
+                                       Trimmed(PQerrorMessage(conn_.get())) + ")");
+        }
+        std::string text = quoted;
+        PQfreemem(quoted);
+        return text;
     }
+
+    std::string Qualified(const Relation& r) const { return Quote(r.schema) + "." + Quote(r.name); }
 
     // A lost connection is reported on the call that meets it (a write it cut off may or may
     // not have been saved, so it is not reported done); the next call connects again, and goes
@@ -511,12 +838,29 @@ private:
         Start();
     }
 
+    std::string NoRightMessage(const std::string& table) const {
+        return "The table '" + table + "' in '" + fileName_ +
+               "' is read-only to you: the server gives you no right to change it";
+    }
+
+    // A write the server would refuse for want of a right is refused before it is sent.
+    void RefuseUnless(bool may, const Relation& base) const {
+        if (readOnly_) {
+            throw base::EProviderError("The database '" + fileName_ +
+                                       "' is read-only: it cannot be changed");
+        }
+        if (!may) {
+            throw base::EProviderError(NoRightMessage(base.name));
+        }
+    }
+
     std::string LostMessage(const std::string& detail) const {
         return "The connection to the server holding '" + fileName_ + "' was lost" +
                (detail.empty() ? std::string() : " (" + detail + ")");
     }
 
-    [[noreturn]] void ThrowResult(PGconn* c, const PGresult* r, const std::string& table) {
+    [[noreturn]] void ThrowResult(PGconn* c, const PGresult* r, const std::string& table,
+                                  bool write = false) {
         if (!r || PQstatus(c) != CONNECTION_OK) {
             throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(c))));
         }
@@ -533,6 +877,19 @@ private:
         if (state == "25006") {
             throw base::EProviderError("The database '" + fileName_ +
                                        "' is read-only: it cannot be changed");
+        }
+        if (state == "42501") {
+            // "permission denied for table X" (or for one of its columns, or a schema)
+            if (write && !table.empty()) {
+                throw base::EProviderError(NoRightMessage(table));
+            }
+            if (!table.empty()) {
+                throw base::EProviderError("Cannot read the table or query '" + table + "' in '" +
+                                           fileName_ +
+                                           "': the server gives you no right to read it");
+            }
+            throw base::EProviderError("The server holding '" + fileName_ +
+                                       "' refuses it: " + message);
         }
         if (state == "53100") {
             throw base::EProviderError("The disk is full: the database '" + fileName_ +
@@ -554,21 +911,46 @@ private:
         throw base::EProviderError(message.empty() ? Trimmed(PQresultErrorMessage(r)) : message);
     }
 
-    Result Exec(const std::string& sql, const Params& p, const std::string& table = {}) {
+    Result Exec(const std::string& sql, const Params& p, const std::string& table = {},
+                bool write = false) {
         CheckConnection();
-        return Run(conn_.get(), sql, p, table);
+        return Run(conn_.get(), sql, p, table, write);
     }
 
-    Result Run(PGconn* c, const std::string& sql, const Params& p, const std::string& table) {
+    Result Run(PGconn* c, const std::string& sql, const Params& p, const std::string& table,
+               bool write = false) {
         auto pointers = p.Pointers();
         Result r(PQexecParams(c, sql.c_str(), static_cast<int>(p.values.size()), p.types.data(),
                               pointers.data(), nullptr, nullptr, 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COPY_OUT || status == PGRES_COPY_IN || status == PGRES_COPY_BOTH) {
+            EndCopy(c, status);
+            throw base::EProviderError(
+                "Rows cannot be copied to or from this program (COPY TO STDOUT or FROM STDIN): "
+                "use a query to read them, and a statement to add them");
+        }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
             status != PGRES_EMPTY_QUERY) {
-            ThrowResult(c, r.get(), table);
+            ThrowResult(c, r.get(), table, write);
         }
         return r;
+    }
+
+    // Ends a copy the server began, taking in nothing and sending nothing, so that the connection
+    // takes the next statement.
+    static void EndCopy(PGconn* c, ExecStatusType status) {
+        if (status != PGRES_COPY_OUT) {
+            PQputCopyEnd(c, "the program sends no rows");
+        }
+        if (status != PGRES_COPY_IN) {
+            char* buffer = nullptr;
+            while (PQgetCopyData(c, &buffer, 0) > 0) {
+                PQfreemem(buffer);
+            }
+        }
+        while (PGresult* rest = PQgetResult(c)) {
+            PQclear(rest);
+        }
     }
 
     Result Write(const std::string& sql, const Params& p, const std::string& table,
@@ -577,7 +959,7 @@ private:
             throw base::EProviderError("The database '" + fileName_ +
                                        "' is read-only: it cannot be changed");
         }
-        Result r = Exec(sql, p, table);
+        Result r = Exec(sql, p, table, true);
         if (mustFindRow && std::strcmp(PQcmdTuples(r.get()), "0") == 0) {
             throw base::EProviderError("The record in '" + table +
                                        "' has been changed or deleted by another user since it "
@@ -608,7 +990,9 @@ private:
         p.Add(std::to_string(oid), kOidOid);
         Result r = Exec(
             "SELECT c.relname, n.nspname, c.relkind, a.attnum, a.attname, t.typname, "
-            "t.typtype = 'd', a.attnotnull FROM pg_class c "
+            "t.typtype = 'd', a.attnotnull, has_any_column_privilege(c.oid, 'INSERT'), "
+            "has_any_column_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE') "
+            "FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "JOIN pg_type t ON t.oid = a.atttypid WHERE c.oid = $1 ORDER BY a.attnum",
@@ -621,6 +1005,9 @@ private:
         rel.name = PQgetvalue(r.get(), 0, 0);
         rel.schema = PQgetvalue(r.get(), 0, 1);
         rel.kind = PQgetvalue(r.get(), 0, 2)[0];
+        rel.mayInsert = PQgetvalue(r.get(), 0, 8)[0] == 't';
+        rel.mayUpdate = PQgetvalue(r.get(), 0, 9)[0] == 't';
+        rel.mayDelete = PQgetvalue(r.get(), 0, 10)[0] == 't';
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             RelationColumn col;
             col.name = PQgetvalue(r.get(), i, 4);
@@ -635,15 +1022,86 @@ private:
         return rel;
     }
 
+    // A table opened by name reads its first kFirstRows rows and counts the others in one
+    // snapshot, on a connection of its own, and leaves the rest to a feed that reads on in that
+    // snapshot (see PgFeed). Inside the user's own transaction it is read whole on the session's
+    // connection, so that it shows what the transaction changed.
     OpenResult OpenRelation(const Relation& rel) {
-        std::string sql = "SELECT * FROM " + Qualified(rel);
+        std::string order;
         if (rel.hasRowId) {
-            sql += std::string(" ORDER BY ") + QuoteIdentifier(kServerRowIdColumn);
+            order = std::string(" ORDER BY ") + Quote(kServerRowIdColumn);
         }
-        Result r = Exec(sql, {}, rel.name);
+        const std::string select = "SELECT * FROM " + Qualified(rel) + order;
         OpenResult result;
-        result.rowset = ReadResult(r.get(), rel.name);
+        CheckConnection();
+        if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
+            Result r = Exec(select, {}, rel.name);
+            result.rowset = ReadResult(r.get());
+            return result;
+        }
+        const std::string first = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; DECLARE " +
+                                  std::string(PgFeed::kCursor) + " NO SCROLL CURSOR FOR " + select +
+                                  "; FETCH FORWARD " + std::to_string(kFirstRows) + " FROM " +
+                                  PgFeed::kCursor;
+        // A reader kept from before may have lost its server meanwhile: one new try.
+        Conn reader;
+        Result r;
+        for (int attempt = 0; attempt < 2 && !r; ++attempt) {
+            const bool kept = attempt == 0 && !readers_->idle.empty();
+            reader = TakeReader();
+            r.reset(PQexec(reader.get(), first.c_str()));
+            if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+                if (kept && PQstatus(reader.get()) != CONNECTION_OK) {
+                    r.reset();
+                    continue;
+                }
+                ThrowResult(reader.get(), r.get(), rel.name);
+            }
+        }
+        Shape shape;
+        result.rowset = ReadResult(r.get(), &shape);
+        size_t total = result.rowset->rows.Size();
+        if (total == kFirstRows) {
+            Result count =
+                Run(reader.get(), "SELECT count(*) FROM " + Qualified(rel), {}, rel.name);
+            total = static_cast<size_t>(ParseWhole(PQgetvalue(count.get(), 0, 0)).value_or(0));
+        }
+        if (total <= result.rowset->rows.Size()) {
+            Run(reader.get(), "COMMIT", {}, rel.name);
+            GiveBack(std::move(reader));
+            return result;
+        }
+        std::string lastRows;
+        if (rel.hasRowId) {
+            lastRows = "SELECT * FROM " + Qualified(rel) + order + " DESC LIMIT $1::bigint";
+        }
+        Rowset& rowset = *result.rowset;
+        rowset.feed = std::make_unique<PgFeed>(readers_, std::move(reader), std::move(shape),
+                                               rowset.rows, total, std::move(lastRows), fileName_);
         return result;
+    }
+
+    // A connection for reading in a snapshot: one kept from an earlier read, or a new one.
+    Conn TakeReader() {
+        if (!readers_->idle.empty()) {
+            Conn kept = std::move(readers_->idle.back());
+            readers_->idle.pop_back();
+            return kept;
+        }
+        Conn c(PQconnectdb(connInfo_.c_str()));
+        if (!c || PQstatus(c.get()) != CONNECTION_OK) {
+            throw base::EProviderError(LostMessage(c ? Trimmed(PQerrorMessage(c.get())) : ""));
+        }
+        PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
+        PQsetClientEncoding(c.get(), "UTF8");
+        Settle(c.get());
+        return c;
+    }
+
+    void GiveBack(Conn c) {
+        if (PQtransactionStatus(c.get()) == PQTRANS_IDLE && readers_->idle.empty()) {
+            readers_->idle.push_back(std::move(c));
+        }
     }
 
     OpenResult RunStatement(const std::string& source, const std::vector<Param>& params) {
@@ -669,7 +1127,7 @@ private:
             case PGRES_EMPTY_QUERY:
                 throw base::EProviderError("Invalid SQL statement: the statement is empty");
             case PGRES_TUPLES_OK:
-                result.rowset = ReadResult(r.get(), {});
+                result.rowset = ReadResult(r.get());
                 break;
             default:
                 break;
@@ -694,7 +1152,7 @@ private:
     }
 
     static bool HasSecondStatement(const std::string& text) {
-        const SqlDialect dialect{false, false};
+        const SqlDialect& dialect = kPostgresDialect;
         size_t i = 0;
         while (i < text.size()) {
             const size_t skip = SkipQuotedOrComment(text, i, dialect);
@@ -740,7 +1198,21 @@ private:
     }
 
     // Reads a whole result: its columns (the hidden row id left out) and its rows.
-    std::unique_ptr<Rowset> ReadResult(PGresult* r, const std::string& sourceTable) {
+    std::unique_ptr<Rowset> ReadResult(PGresult* r, Shape* shapeOut = nullptr) {
+        Shape shape;
+        auto rowset = Describe(r, shape);
+        AppendRows(r, shape, rowset->rows);
+        rowset->rows.ShrinkToFit();
+        if (shapeOut) {
+            *shapeOut = std::move(shape);
+        }
+        return rowset;
+    }
+
+    // A result's columns, base table and row ids, with an empty store of the columns' kinds. A
+    // base table the user may not change at all makes the rowset read-only, so that an edit is
+    // refused at once rather than at its save.
+    std::unique_ptr<Rowset> Describe(PGresult* r, Shape& shape) {
         const int fields = PQnfields(r);
         std::map<Oid, std::optional<Relation>> relations;
         for (int i = 0; i < fields; ++i) {
@@ -750,7 +1222,7 @@ private:
             }
         }
         auto rowset = std::make_unique<Rowset>();
-        std::vector<int> shown;
+        std::vector<int>& shown = shape.shown;
         std::vector<ColumnType> kinds;
         int rowIdField = -1;
         Oid rowIdTable = InvalidOid;
@@ -808,7 +1280,7 @@ private:
             kinds.push_back(kind.type);
             shown.push_back(i);
         }
-        if (base && oneBase) {
+        if (base && oneBase && relations[*base]->MayWrite()) {
             const Relation& rel = *relations[*base];
             rowset->baseTable = rel.name;
             rowset->hasRowid = rowIdField >= 0 && rowIdTable == *base;
@@ -819,90 +1291,8 @@ private:
             }
         }
         rowset->rows = RowStore(kinds);
-        const int rows = PQntuples(r);
-        rowset->rows.Reserve(static_cast<size_t>(rows));
-        const std::string& table = sourceTable.empty() ? rowset->baseTable : sourceTable;
-        for (int row = 0; row < rows; ++row) {
-            std::int64_t rowid = kNoRowid;
-            if (rowset->hasRowid && !PQgetisnull(r, row, rowIdField)) {
-                rowid = ParseWhole(PQgetvalue(r, row, rowIdField)).value_or(kNoRowid);
-            }
-            const size_t at = rowset->rows.AppendRow(rowid);
-            for (size_t c = 0; c < shown.size(); ++c) {
-                ReadValue(r, row, shown[c], rowset->rows, at, c, rowset->columns[c].name, table);
-            }
-        }
-        rowset->rows.ShrinkToFit();
+        shape.rowIdField = rowset->hasRowid ? rowIdField : -1;
         return rowset;
-    }
-
-    static void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at,
-                          size_t col, const std::string& name, const std::string& table) {
-        if (PQgetisnull(r, row, field)) {
-            return;
-        }
-        const char* text = PQgetvalue(r, row, field);
-        const ColumnType type = store.Type(col);
-        switch (type) {
-            case ColumnType::Text:
-            case ColumnType::Memo:
-                store.SetText(
-                    at, col,
-                    std::string_view(text, static_cast<size_t>(PQgetlength(r, row, field))));
-                return;
-            case ColumnType::SmallInt:
-            case ColumnType::Integer: {
-                auto v = ParseWhole(text);
-                const std::int64_t lo = type == ColumnType::SmallInt ? INT16_MIN : INT32_MIN;
-                const std::int64_t hi = type == ColumnType::SmallInt ? INT16_MAX : INT32_MAX;
-                if (v && *v >= lo && *v <= hi) {
-                    store.SetInt(at, col, *v);
-                    return;
-                }
-                break;
-            }
-            case ColumnType::Double: {
-                char* end = nullptr;
-                const double v = std::strtod(text, &end);
-                if (end != text && *end == '\0') {
-                    store.SetReal(at, col, v);
-                    return;
-                }
-                break;
-            }
-            case ColumnType::Currency:
-                if (auto v = ParseScaled(text)) {
-                    store.SetInt(at, col, *v);
-                    return;
-                }
-                break;
-            case ColumnType::DateTime: {
-                // A time with a zone ("...:00+08") is read as the time it shows.
-                std::string_view shown(text);
-                const size_t zone = shown.find_last_of("+-");
-                if (zone != std::string_view::npos && zone >= 19) {
-                    shown = shown.substr(0, zone);
-                }
-                if (auto v = base::TextToDateTime(shown)) {
-                    store.SetReal(at, col, *v);
-                    return;
-                }
-                break;
-            }
-            case ColumnType::Boolean:
-                store.SetInt(at, col, text[0] == 't' ? 1 : 0);
-                return;
-        }
-        std::string where = "The field '" + name + "'";
-        if (!table.empty()) {
-            where += " of '" + table + "'";
-        }
-        std::string shownText = text;
-        if (shownText.size() > 40) {
-            shownText = shownText.substr(0, 40) + "...";
-        }
-        throw base::EProviderError(where + " holds '" + shownText + "', which is no " +
-                                   ColumnTypeName(type) + " value");
     }
 
     Relation BaseRelation(const Rowset& rowset) {
@@ -947,10 +1337,13 @@ private:
             if (!column.Writable()) {
                 continue;
             }
-            const std::string name = QuoteIdentifier(column.baseColumn);
+            const std::string name = Quote(column.baseColumn);
             const std::string mark = "$" + std::to_string(p.values.size() + 1);
+            const base::Variant& original = row.original[c];
+            const bool foreign = original.Type() == base::VarType::String &&
+                                 column.type != ColumnType::Text && column.type != ColumnType::Memo;
             std::string term;
-            switch (column.type) {
+            switch (foreign ? ColumnType::Text : column.type) {
                 case ColumnType::Text:
                 case ColumnType::Memo:
                     term = name + "::text IS NOT DISTINCT FROM " + mark + "::text";
@@ -966,14 +1359,15 @@ private:
                     break;
             }
             terms += (terms.empty() ? "" : " AND ") + term;
-            p.Add(StoredText(ToStored(column, row.original[c])));
+            p.Add(foreign ? std::optional<std::string>(original.String())
+                          : StoredText(ToStored(column, original)));
         }
         if (terms.empty()) {
             throw base::EProviderError(
                 "Cannot change this result: it is read-only (its fields are computed or come "
                 "from more than one table)");
         }
-        const std::string id = QuoteIdentifier(kServerRowIdColumn);
+        const std::string id = Quote(kServerRowIdColumn);
         if (rowset.hasRowid && row.rowid != kNoRowid && base.hasRowId) {
             p.Add(std::to_string(row.rowid));
             return id + " = $" + std::to_string(p.values.size()) + " AND " + terms;
@@ -993,6 +1387,7 @@ private:
     std::string searchPath_;
     Conn conn_;
     Conn question_;  // asks Effect while the user's own transaction is open
+    std::shared_ptr<Readers> readers_ = std::make_shared<Readers>();
     bool readOnly_ = false;
 };
 

@@ -35,6 +35,7 @@
 
 #include "base/variant.h"
 #include "provider/rowstore.h"
+#include "provider/sql_scan.h"
 #include "provider/types.h"
 
 namespace provider {
@@ -144,6 +145,10 @@ public:
     virtual const std::string& FileName() const = 0;
     // True when the file may only be read: every write then fails with a clear message.
     virtual bool ReadOnly() const = 0;
+    // The rules by which the database reads a statement's text (strings, names, comments), so
+    // that the data components find their ":name" markers where the database would. SQLite's
+    // by default.
+    virtual SqlDialect Dialect() const { return {}; }
 
     // Opens a table, stored query or statement with positional parameters. An action
     // statement is carried out and reported with rowset null and its rowsAffected.

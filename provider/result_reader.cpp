@@ -137,11 +137,11 @@ private:
     std::vector<std::string> names_;
 };
 
-// The results still being read, oldest first, and what the application asked to be told.
-// Never destroyed, so that a result released late in the process's end still finds them.
-class SqliteFeed;
-std::vector<SqliteFeed*>& Feeds() {
-    static auto* feeds = new std::vector<SqliteFeed*>;
+// The results still being read, of every session, oldest first, and what the application asked
+// to be told. Never destroyed, so that a result released late in the process's end still finds
+// them.
+std::vector<RowFeed*>& Feeds() {
+    static auto* feeds = new std::vector<RowFeed*>;
     return *feeds;
 }
 std::function<void()>& Hook() {
@@ -168,10 +168,7 @@ public:
           fileName_(std::move(fileName)),
           source_(options.source),
           lastRowsSql_(options.lastRowsSql) {
-        Feeds().push_back(this);
-        if (Hook()) {
-            Hook()();
-        }
+        AddPendingFeed(this);
     }
     ~SqliteFeed() override { End(); }
     SqliteFeed(const SqliteFeed&) = delete;
@@ -246,8 +243,7 @@ private:
         }
         last_.reset();
         stmt_.reset();
-        auto& feeds = Feeds();
-        feeds.erase(std::remove(feeds.begin(), feeds.end(), this), feeds.end());
+        RemovePendingFeed(this);
         cache_.reset();
         rows_.ShrinkToFit();
     }
@@ -266,7 +262,10 @@ private:
 
 bool FeedsOpenOn(sqlite3* db) {
     const auto& feeds = Feeds();
-    return std::any_of(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
+    return std::any_of(feeds.begin(), feeds.end(), [db](RowFeed* f) {
+        const auto* own = dynamic_cast<const SqliteFeed*>(f);
+        return own && own->Db() == db;
+    });
 }
 
 // Rows read a step: small enough that a step between two events is not felt.
@@ -331,6 +330,18 @@ bool ReadPendingRows(size_t count) {
     return !feeds.empty();
 }
 
+void AddPendingFeed(RowFeed* feed) {
+    Feeds().push_back(feed);
+    if (Hook()) {
+        Hook()();
+    }
+}
+
+void RemovePendingFeed(RowFeed* feed) {
+    auto& feeds = Feeds();
+    feeds.erase(std::remove(feeds.begin(), feeds.end(), feed), feeds.end());
+}
+
 void SetPendingRowsHook(std::function<void()> hook) {
     Hook() = std::move(hook);
 }
@@ -344,8 +355,10 @@ void FinishPendingReads() {
 void FinishPendingReads(sqlite3* db) noexcept {
     for (;;) {
         auto& feeds = Feeds();
-        auto it =
-            std::find_if(feeds.begin(), feeds.end(), [db](SqliteFeed* f) { return f->Db() == db; });
+        auto it = std::find_if(feeds.begin(), feeds.end(), [db](RowFeed* f) {
+            const auto* own = dynamic_cast<const SqliteFeed*>(f);
+            return own && own->Db() == db;
+        });
         if (it == feeds.end()) {
             return;
         }

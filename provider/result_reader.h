@@ -46,6 +46,12 @@ struct ReadOptions {
 std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement stmt, const std::string& fileName,
                                    const ReadOptions& options);
 
+// A feed of any session that has rows still to read, and one that has read them all (or ended):
+// the results that ReadPendingRows and FinishPendingReads read on. Adding one calls the hook that
+// SetPendingRowsHook set.
+void AddPendingFeed(RowFeed* feed);
+void RemovePendingFeed(RowFeed* feed);
+
 // Reads to their end the results still being read on `db`, before the connection closes. A read
 // that fails ends its result with the rows read before; nothing is thrown.
 void FinishPendingReads(sqlite3* db) noexcept;

@@ -20,6 +20,61 @@ size_t SkipQuoted(std::string_view text, size_t at, char quote, bool doubles) {
     return text.size();
 }
 
+// One past the closing quote of the E'...' string whose quote is at `at`: a backslash escapes
+// the byte after it, and a doubled quote stands for itself.
+size_t SkipEscaped(std::string_view text, size_t at) {
+    size_t i = at + 1;
+    while (i < text.size()) {
+        if (text[i] == '\\') {
+            i += 2;
+        } else if (text[i] != '\'') {
+            ++i;
+        } else if (i + 1 < text.size() && text[i + 1] == '\'') {
+            i += 2;
+        } else {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+bool IsTagStart(unsigned char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+// The length of the "$tag$" that starts at `at`, or 0 when none starts there.
+size_t DollarTag(std::string_view text, size_t at) {
+    size_t i = at + 1;
+    if (i < text.size() && IsTagStart(static_cast<unsigned char>(text[i]))) {
+        while (i < text.size() && text[i] != '$' &&
+               IsNameByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+    }
+    return i < text.size() && text[i] == '$' ? i + 1 - at : 0;
+}
+
+// One past the "*/" that closes the comment at `at`, each "/*" inside opening one more when
+// comments nest.
+size_t SkipComment(std::string_view text, size_t at, bool nested) {
+    size_t depth = 1;
+    size_t i = at + 2;
+    while (i < text.size()) {
+        if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+            i += 2;
+            if (--depth == 0) {
+                return i;
+            }
+        } else if (nested && text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i += 2;
+            ++depth;
+        } else {
+            ++i;
+        }
+    }
+    return text.size();
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
@@ -49,8 +104,18 @@ size_t SkipQuotedOrComment(std::string_view text, size_t at, const SqlDialect& d
         return eol == std::string_view::npos ? text.size() : eol;
     }
     if (c == '/' && next == '*') {
-        const size_t close = text.find("*/", at + 2);
-        return close == std::string_view::npos ? text.size() : close + 2;
+        return SkipComment(text, at, dialect.nestedComments);
+    }
+    // A prefix or a "$" that follows a name byte is part of that name (a$b$c is one name).
+    const bool startsWord = at == 0 || !IsNameByte(static_cast<unsigned char>(text[at - 1]));
+    if (dialect.escapeStrings && (c == 'E' || c == 'e') && next == '\'' && startsWord) {
+        return SkipEscaped(text, at + 1);
+    }
+    if (dialect.dollarStrings && c == '$' && startsWord) {
+        if (const size_t tag = DollarTag(text, at)) {
+            const size_t close = text.find(text.substr(at, tag), at + tag);
+            return close == std::string_view::npos ? text.size() : close + tag;
+        }
     }
     return at;
 }
@@ -69,9 +134,10 @@ std::string PositionalMarkers(std::string_view sql, std::vector<std::string>* na
         }
         const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
         if (sql[i] == ':' && next == ':') {
-            out += ':';
+            out += dialect.castOperator ? "::" : ":";
             i += 2;
-        } else if (sql[i] == ':' && IsNameByte(static_cast<unsigned char>(next))) {
+        } else if (sql[i] == ':' && IsNameByte(static_cast<unsigned char>(next)) &&
+                   !(dialect.castOperator && next >= '0' && next <= '9')) {
             size_t end = i + 1;
             while (end < sql.size() && IsNameByte(static_cast<unsigned char>(sql[end]))) {
                 ++end;
@@ -100,7 +166,7 @@ std::vector<SqlToken> LeadingTokens(std::string_view sql, size_t count, const Sq
         const size_t skipped = SkipQuotedOrComment(sql, i, dialect);
         const std::string_view piece = sql.substr(i, skipped - i);
         if (skipped != i) {
-            if (piece[0] == '\'') {
+            if (piece[0] == '\'' || piece[0] == '$' || piece[0] == 'E' || piece[0] == 'e') {
                 tokens.push_back({SqlToken::Kind::String, piece});
             } else if (piece[0] != '-' && piece[0] != '/') {
                 tokens.push_back({SqlToken::Kind::QuotedName, piece});

@@ -13,16 +13,26 @@ namespace provider {
 // How a server's SQL sets text apart from the statement. The defaults are SQLite's: '...'
 // strings and "..." and `...` names with the quote doubled inside, [...] names with no way to
 // hold "]", "--" comments to the end of the line and "/* */" comments that do not nest; one left
-// open runs to the end of the text.
-//
-// A server with other rules gets a dialect of its own. PostgreSQL's differs in these: strings
-// also as $tag$...$tag$ and E'...' (backslash escapes), nested "/* */" comments, no [...] or `...`
-// names, "::" as its cast, which must reach it unchanged, and positional markers written $1,
-// $2, ... rather than "?".
+// open runs to the end of the text. A session reports the dialect it speaks (Session::Dialect).
 struct SqlDialect {
     bool bracketNames = true;
     bool backtickNames = true;
+    // $tag$...$tag$ strings (the tag may be empty: $$...$$), which hold anything but their tag.
+    bool dollarStrings = false;
+    // E'...' strings, in which a backslash escapes the next byte.
+    bool escapeStrings = false;
+    // "/* /* */ */" is one comment.
+    bool nestedComments = false;
+    // "::" is the server's own operator (a cast) and reaches it unchanged; ":" then a digit is
+    // no marker (an array's slice, [1:2]).
+    bool castOperator = false;
+
+    bool operator==(const SqlDialect&) const = default;
 };
+
+// PostgreSQL's rules: strings also as $tag$...$tag$ and E'...', nested comments, no [...] or
+// `...` names, and "::" its cast.
+inline constexpr SqlDialect kPostgresDialect{false, false, true, true, true, true};
 
 // One past the end of the string, quoted name or comment that starts at `at`, or `at` itself when
 // none starts there.
@@ -34,7 +44,8 @@ bool IsNameByte(unsigned char c);
 
 // The statement with every ":name" marker outside strings, quoted names and comments replaced by
 // the positional marker "?", and the names in order of appearance, repeats included. A name runs
-// from the colon over name bytes; "::" stands for one ":" of the statement itself.
+// from the colon over name bytes; "::" stands for one ":" of the statement itself, or, in a dialect
+// with a cast operator, stays "::".
 std::string PositionalMarkers(std::string_view sql, std::vector<std::string>* names,
                               const SqlDialect& dialect = {});
 
@@ -48,7 +59,7 @@ struct SqlToken {
 std::vector<SqlToken> LeadingTokens(std::string_view sql, size_t count,
                                     const SqlDialect& dialect = {});
 
-// The value of a string token: its quotes taken off and each doubled quote made one.
+// The value of a '...' string token: its quotes taken off and each doubled quote made one.
 std::string StringValue(std::string_view token);
 
 }  // namespace provider

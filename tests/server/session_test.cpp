@@ -337,6 +337,10 @@ TEST_F(ServerSession, TheServerDecidesWhetherAStatementChangesTheDatabase) {
          StatementEffect::ChangesDatabase},
         {"CREATE TABLE 新表 (a integer)", StatementEffect::ChangesDatabase},
         {"SELEC nonsense", StatementEffect::None},
+        {"SELECT 1; DELETE FROM 成绩单", StatementEffect::None},
+        // A query whose function writes changes the database, whatever the statement's form.
+        {"SELECT nextval('成绩单__row_id_seq') FROM 成绩单", StatementEffect::ChangesDatabase},
+        {"SELECT 姓名 FROM 成绩单 FOR UPDATE", StatementEffect::ChangesDatabase},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(session->Effect(c.sql), c.effect) << c.sql;
