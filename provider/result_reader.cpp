@@ -291,6 +291,90 @@ std::optional<std::int64_t> CountRows(sqlite3* db, const ReadOptions& options,
     return sqlite3_column_int64(count.get(), 0);
 }
 
+// What the values of a column whose kind is learnt from them say of that kind, over every row:
+// whether any is a text (or blob), and whether any is a floating point number or a whole one
+// beyond 32 bits (LearnCell's widenings).
+struct LearntValues {
+    bool text = false;
+    bool wide = false;
+};
+
+struct RowsAndValues {
+    size_t total = 0;
+    std::vector<LearntValues> values;  // per learnt column, in the order asked
+};
+
+// Steps through the statement of the learnt columns (ReadOptions::learntColumnsSql) while the
+// result's own statement holds the file's state: the rows counted, and what their values are;
+// nullopt when there is no such statement or SQLite cannot prepare it.
+std::optional<RowsAndValues> ScanLearntColumns(sqlite3* db, const ReadOptions& options,
+                                               const std::vector<size_t>& columns,
+                                               const std::string& fileName) {
+    if (!options.learntColumnsSql) {
+        return std::nullopt;
+    }
+    const std::string sql = options.learntColumnsSql(columns);
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    Statement scan(raw);
+    if (sql.empty() || prepared != SQLITE_OK || !scan ||
+        sqlite3_column_count(scan.get()) != static_cast<int>(columns.size())) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < options.countParams.size(); ++i) {
+        BindParam(scan.get(), static_cast<int>(i + 1), options.countParams[i]);
+    }
+    RowsAndValues result;
+    result.values.resize(columns.size());
+    int rc = SQLITE_DONE;
+    while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+        ++result.total;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int i = static_cast<int>(c);
+            switch (sqlite3_column_type(scan.get(), i)) {
+                case SQLITE_TEXT:
+                case SQLITE_BLOB:
+                    result.values[c].text = true;
+                    break;
+                case SQLITE_FLOAT:
+                    result.values[c].wide = true;
+                    break;
+                case SQLITE_INTEGER: {
+                    const std::int64_t v = sqlite3_column_int64(scan.get(), i);
+                    if (v < INT32_MIN || v > INT32_MAX) {
+                        result.values[c].wide = true;
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        ThrowSqliteError(db, rc, fileName, options.source);
+    }
+    return result;
+}
+
+// The kind a read of every row gives a learnt column, from the kind its first rows gave it and
+// what all its values are; nullopt when the rows read on from now would not get the same texts.
+// A column that ends as text holds its earlier numbers as texts: whole numbers of 32 bits read the
+// same whether they become texts now or when the first text comes, but numbers held as floating
+// point would be written by the store's conversion at that text, not by SQLite as they are read.
+std::optional<ColumnType> SettledKind(ColumnType first, LearntValues all) {
+    if (first == ColumnType::Text) {
+        return ColumnType::Text;
+    }
+    if (all.text) {
+        if (first == ColumnType::Double || all.wide) {
+            return std::nullopt;
+        }
+        return ColumnType::Text;
+    }
+    return all.wide ? ColumnType::Double : first;
+}
+
 }  // namespace
 
 void Rowset::ReadTo(size_t row) {
@@ -458,10 +542,8 @@ bool ReadFirstRows(sqlite3* db, sqlite3_stmt* stmt, const CellReader& cells, Row
     return rc == SQLITE_ROW;
 }
 
-// A result read to its end: its spare room given back, and the kinds learnt from its values
-// taken into its columns.
-void SettleColumns(Rowset& rowset, const std::vector<bool>& learnt) {
-    rowset.rows.ShrinkToFit();
+// The kinds of the store's learnt columns taken into the result's columns.
+void TakeLearntKinds(Rowset& rowset, const std::vector<bool>& learnt) {
     for (size_t col = 0; col < rowset.columns.size(); ++col) {
         if (learnt[col]) {
             Column& column = rowset.columns[col];
@@ -469,6 +551,51 @@ void SettleColumns(Rowset& rowset, const std::vector<bool>& learnt) {
             column.size = column.type == ColumnType::Text ? 255 : 0;
         }
     }
+}
+
+// A result read to its end: its spare room given back, and the kinds learnt from its values
+// taken into its columns.
+void SettleColumns(Rowset& rowset, const std::vector<bool>& learnt) {
+    rowset.rows.ShrinkToFit();
+    TakeLearntKinds(rowset, learnt);
+}
+
+// The rows of a result whose first rows are read, and, for a result with learnt columns, their
+// kinds settled now as a read of every row would settle them (the store's columns converted);
+// nullopt when the rest is to be read at once.
+std::optional<size_t> CountRest(sqlite3* db, const ReadOptions& options,
+                                const std::vector<bool>& learnt, Rowset& rowset,
+                                const std::string& fileName) {
+    std::vector<size_t> columns;
+    for (size_t col = 0; col < learnt.size(); ++col) {
+        if (learnt[col]) {
+            columns.push_back(col);
+        }
+    }
+    if (columns.empty()) {
+        const std::optional<std::int64_t> total = CountRows(db, options, fileName);
+        return total ? std::optional<size_t>(static_cast<size_t>(*total)) : std::nullopt;
+    }
+    const std::optional<RowsAndValues> scan = ScanLearntColumns(db, options, columns, fileName);
+    if (!scan) {
+        return std::nullopt;
+    }
+    std::vector<ColumnType> kinds;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const std::optional<ColumnType> kind =
+            SettledKind(rowset.rows.Type(columns[c]), scan->values[c]);
+        if (!kind) {
+            return std::nullopt;
+        }
+        kinds.push_back(*kind);
+    }
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (rowset.rows.Type(columns[c]) != kinds[c]) {
+            rowset.rows.ConvertColumn(columns[c], kinds[c]);
+        }
+    }
+    TakeLearntKinds(rowset, learnt);
+    return scan->total;
 }
 
 }  // namespace
@@ -491,7 +618,8 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
     }
     RowStore& rows = rowset->rows = RowStore(kinds);
     CellReader cells(first, read.learnt, std::move(read.originTable), std::move(names));
-    const bool inPart = options.firstRows > 0 && !cells.LearnsAny();
+    const bool inPart =
+        options.firstRows > 0 && (!cells.LearnsAny() || options.learntColumnsSql != nullptr);
     auto cache = std::make_unique<ScanCache>(db, options.rowidFirst);
     const size_t limit = inPart ? options.firstRows : SIZE_MAX;
     // A query that sorted its rows has done its whole work by its first row, and a count would
@@ -508,10 +636,11 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
     if (more && !sorted && !passedOver) {
         // The statement is open and holds the file's state for the rest: the count made now is
         // of the same rows.
-        if (const std::optional<std::int64_t> total = CountRows(db, options, fileName)) {
+        if (const std::optional<size_t> total =
+                CountRest(db, options, read.learnt, *rowset, fileName)) {
             rowset->feed = std::make_unique<SqliteFeed>(
                 db, std::move(owned), std::move(cache), std::move(cells), rows,
-                std::max(static_cast<size_t>(*total), rows.Size()), fileName, options);
+                std::max(*total, rows.Size()), fileName, options);
             return rowset;
         }
     }

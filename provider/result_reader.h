@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +20,20 @@ struct ReadOptions {
     std::string source;
     // When not 0, read only this many rows at once and leave the rest to the rowset's feed,
     // counted by `countSql` (a statement whose one value is the number of rows `stmt` gives),
-    // with `countParams` bound. Only a result whose every column has a declared kind is read in
-    // part: a column's kind learnt from its values needs them all. A statement that sorted its
-    // rows to give the first (a count would sort again), or whose count SQLite cannot prepare
+    // with `countParams` bound. A column's kind learnt from its values needs them all: a result
+    // with such a column is read in part only through `learntColumnsSql`. A statement that sorted
+    // its rows to give the first (a count would sort again), or whose count SQLite cannot prepare
     // (no query of rows), has the rest read at once.
     size_t firstRows = 0;
     std::string countSql;
     std::vector<Param> countParams;
+    // For a result with columns whose kind is learnt from their values: a statement that gives
+    // those columns (their places among the result's columns, from 0) for every row of the
+    // result, in any order, with `countParams` bound; empty when there is none. Stepped through
+    // once while `stmt` holds the file's state, it counts the rows and tells what kinds of value
+    // the columns hold, so that such a result too is read in part when the kinds it settles on
+    // are the ones a read of every row gives (else the rest is read at once).
+    std::function<std::string(const std::vector<size_t>& columns)> learntColumnsSql;
     // When not empty, the rest's last rows may be read ahead of the others by this statement,
     // which gives the rows of `stmt` from the last back, as many as its one parameter says.
     std::string lastRowsSql;

@@ -14,16 +14,18 @@
 // file locked by another program is waited for a moment, then reported; the schema read once,
 // so that a damaged file is reported at open. The default rollback journal is kept.
 //
-// Tables by name: read in row id order; a table with row ids reads its first kFirstRows rows and
-// its count at once, and the rest as provider.h says of Rowset::feed; its last rows may be read
-// ahead, in reverse row id order. Before it writes, and before a statement that is not a plain
-// query, a session reads the rest of every result of the process still being read; as it closes,
-// the rest of its own.
+// Tables and views by name: a table read in row id order (when it has row ids); each reads its
+// first kFirstRows rows and its count at once, and the rest as provider.h says of Rowset::feed; a
+// table's last rows may be read ahead, in reverse row id order. Before it writes, and before a
+// statement that is not a plain query, a session reads the rest of every result of the process
+// still being read; as it closes, the rest of its own.
 //
 // Statements: a query reads its first kFirstRows rows and counts the others in the same state of
 // the file (the query as a subquery of a count), as a table does; the rest follows as provider.h
-// says of Rowset::feed. A query that cannot be counted so, or that may give other rows when run
-// again (random(), 'now'), is read at once. One text is one
+// says of Rowset::feed. A column with no declared kind takes its kind from all its values: they
+// are stepped through with the count (result_reader.h). A query that cannot be counted so, or
+// that may give other rows when run again (random(), the time, also through a view), is read at
+// once. One text is one
 // statement. Text after it other than blanks, line breaks, ";" and comments is refused, so that a
 // text never runs a second statement unseen; an empty text is refused. Parameters are positional
 // ("?") and bound, never spliced into the text. A statement that attaches or makes a file of its
@@ -32,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -118,9 +121,8 @@ StatementFile FileOfStatement(const std::string& text, const std::vector<Param>&
     return file;
 }
 
-// A statement that counts the rows a query gives: the query as a subquery, without the ";"
-// that may end it, on lines of its own so that a comment at its end ends there.
-std::string CountStatement(std::string_view query) {
+// The query without the blanks and the ";" that may end it.
+std::string_view QueryBody(std::string_view query) {
     size_t end = query.size();
     while (end > 0 && std::isspace(static_cast<unsigned char>(query[end - 1]))) {
         --end;
@@ -128,19 +130,63 @@ std::string CountStatement(std::string_view query) {
     if (end > 0 && query[end - 1] == ';') {
         --end;
     }
-    return "SELECT count(*) FROM (\n" + std::string(query.substr(0, end)) + "\n)";
+    return query.substr(0, end);
+}
+
+// A statement that counts the rows a query gives: the query as a subquery, on lines of its own
+// so that a comment at its end ends there.
+std::string CountStatement(std::string_view query) {
+    return "SELECT count(*) FROM (\n" + std::string(QueryBody(query)) + "\n)";
+}
+
+// A statement that gives some columns of the rows a query gives, for ReadOptions::learntColumnsSql:
+// the query as a common table expression whose columns are named by their places. Nothing when
+// the query itself names the expression's name, which it would then mean.
+std::function<std::string(const std::vector<size_t>&)> LearntColumnsStatement(
+    std::string_view query, int columnCount) {
+    static constexpr std::string_view kName = "learnt_rows";
+    std::string lower(query);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find(kName) != std::string::npos) {
+        return {};
+    }
+    std::string head = "WITH " + std::string(kName) + "(";
+    for (int c = 0; c < columnCount; ++c) {
+        head += (c ? ",c" : "c") + std::to_string(c);
+    }
+    head += ") AS (\n" + std::string(QueryBody(query)) + "\n) SELECT ";
+    return [head](const std::vector<size_t>& columns) {
+        std::string sql = head;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ",c" : "c") + std::to_string(columns[i]);
+        }
+        return sql + " FROM " + std::string(kName);
+    };
 }
 
 // False for a query whose rows may differ from one run to the next: it calls random(), asks for
-// the time 'now', or for the connection's changes. Its count, a second run, could then differ
-// from its rows.
+// the time (CURRENT_TIMESTAMP, 'now', a date function given no value), or for the connection's
+// changes. Its count, a second run, could then differ from its rows.
 bool GivesTheSameRowsTwice(std::string_view query) {
-    for (const SqlToken& token : LeadingTokens(query, SIZE_MAX)) {
+    const std::vector<SqlToken> tokens = LeadingTokens(query, SIZE_MAX);
+    auto is = [&](size_t i, const char* text) {
+        return i < tokens.size() && tokens[i].kind == SqlToken::Kind::Other &&
+               tokens[i].text == text;
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
         if (token.kind == SqlToken::Kind::Word) {
             const std::string word(token.text);
             for (const char* changing :
-                 {"random", "randomblob", "changes", "total_changes", "last_insert_rowid"}) {
+                 {"random", "randomblob", "changes", "total_changes", "last_insert_rowid",
+                  "current_timestamp", "current_date", "current_time"}) {
                 if (EqualsNoCase(word, changing)) {
+                    return false;
+                }
+            }
+            for (const char* clock : {"date", "time", "datetime", "julianday", "unixepoch"}) {
+                if (EqualsNoCase(word, clock) && is(i + 1, "(") && is(i + 2, ")")) {
                     return false;
                 }
             }
@@ -150,6 +196,25 @@ bool GivesTheSameRowsTwice(std::string_view query) {
         }
     }
     return true;
+}
+
+// True when no view of the database may give other rows from one run to the next (see
+// GivesTheSameRowsTwice): a query may read any of them.
+bool ViewsGiveTheSameRowsTwice(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM main.sqlite_schema WHERE type = 'view'", -1, &raw,
+                           nullptr) != SQLITE_OK) {
+        return false;
+    }
+    Statement views(raw);
+    int rc = SQLITE_DONE;
+    while ((rc = sqlite3_step(views.get())) == SQLITE_ROW) {
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(views.get(), 0));
+        if (sql && !GivesTheSameRowsTwice(sql)) {
+            return false;
+        }
+    }
+    return rc == SQLITE_DONE;
 }
 
 class SqliteSession final : public Session {
@@ -265,9 +330,16 @@ private:
         ReadOptions options;
         options.rowidFirst = withRowid;
         options.source = table.name;
-        if (withRowid) {
+        // A view, or a table without row ids, is read in the order SQLite gives its rows; only a
+        // view that may give other rows when read again is read at once.
+        if (withRowid || !table.isView || ViewsGiveTheSameRowsTwice(db_.get())) {
+            const std::string all = "SELECT * FROM " + QuoteIdentifier(table.name);
             options.firstRows = kFirstRows;
             options.countSql = "SELECT count(*) FROM " + QuoteIdentifier(table.name);
+            options.learntColumnsSql =
+                LearntColumnsStatement(all, sqlite3_column_count(stmt.get()) - (withRowid ? 1 : 0));
+        }
+        if (withRowid) {
             options.lastRowsSql = "SELECT " + table.rowidName + ", * FROM " +
                                   QuoteIdentifier(table.name) + " ORDER BY " + table.rowidName +
                                   " DESC LIMIT ?";
@@ -328,9 +400,14 @@ private:
         } else {
             const std::string_view statement(text.data(), static_cast<size_t>(tail - text.data()));
             ReadOptions options;
-            options.firstRows = GivesTheSameRowsTwice(statement) ? kFirstRows : 0;
+            options.firstRows =
+                GivesTheSameRowsTwice(statement) && ViewsGiveTheSameRowsTwice(db_.get())
+                    ? kFirstRows
+                    : 0;
             options.countSql = CountStatement(statement);
             options.countParams = params;
+            options.learntColumnsSql =
+                LearntColumnsStatement(statement, sqlite3_column_count(stmt.get()));
             result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);
         }
         // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, also across a

@@ -284,7 +284,7 @@ TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
     // A query that sorts has done its work by its first row: a count would sort again.
     for (const char* sql :
          {"SELECT * FROM 成绩单 WHERE rowid <= 1000", "SELECT * FROM 成绩单 ORDER BY 数学, 姓名",
-          "SELECT 姓名, 语文 + 数学 FROM 成绩单", "PRAGMA table_info(成绩单)"}) {
+          "PRAGMA table_info(成绩单)"}) {
         SCOPED_TRACE(sql);
         auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
         ASSERT_NE(rowset, nullptr);
@@ -300,19 +300,182 @@ TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
                       .rowset);
     EXPECT_TRUE(chance->Complete());
     EXPECT_EQ(chance->Total(), chance->rows.Size());
+    // The same through a view, opened by name or read by a statement, and a query that asks for
+    // the time.
+    Exec("s.mdb", "CREATE VIEW 抽样 AS SELECT * FROM 成绩单 WHERE abs(random()) % 2 = 0");
+    for (const auto& [source, kind] :
+         {std::pair{"抽样", SourceKind::Table},
+          std::pair{"SELECT * FROM 抽样", SourceKind::Statement},
+          std::pair{"SELECT * FROM 成绩单 WHERE 姓名 < CURRENT_TIMESTAMP", SourceKind::Statement},
+          std::pair{"SELECT * FROM 成绩单 WHERE date() IS NOT NULL", SourceKind::Statement}}) {
+        SCOPED_TRACE(source);
+        auto rowset = std::move(session_->Open(source, kind, {}).rowset);
+        EXPECT_TRUE(rowset->Complete());
+        EXPECT_EQ(rowset->Total(), rowset->rows.Size());
+    }
 }
 
-TEST_F(PartialReadTest, AColumnOfNoDeclaredKindIsReadInFull) {
-    // Its kind is learnt from all its values.
+TEST_F(PartialReadTest, AViewByNameReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFile) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(9000);
+    Exec("s.mdb", "CREATE VIEW 及格 AS SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40");
+    const auto expected = Query("s.mdb", "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40");
+    ASSERT_GT(expected.size(), 2000u);
+    auto rowset = std::move(session_->Open("及格", SourceKind::Table, {}).rowset);
+    EXPECT_FALSE(rowset->Complete());
+    EXPECT_EQ(rowset->Total(), expected.size());
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE 语文 = 99; UPDATE 成绩单 SET 姓名 = '改'"),
+              SQLITE_OK);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(rowset->rows.Get(r, 0).AsString() + "|" + rowset->rows.Get(r, 1).AsString(),
+                  expected[r][0] + "|" + expected[r][1])
+            << r;
+    }
+}
+
+// A column with no declared kind takes the kind that all its values give it (Integer while every
+// value is a whole number of 32 bits or null, Double once one is not, Text once one is a text).
+// Read in part, the result must open with that kind, and every value must read as a read of every
+// row gives it: the same kind and the same text, wherever in the rows the values that widen it lie.
+struct LearntCase {
+    const char* name;
+    const char* value;  // the column's value in row i (1 to 3000); 1,024 rows are read first
+    provider::ColumnType kind;
+    bool inPart;  // false where the rows read on could not get the same texts: read at once
+};
+
+class LearntKinds : public ::testing::TestWithParam<LearntCase> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(LearntKinds, OpenWithTheKindAndTheValuesOfAReadOfEveryRow) {
+    const LearntCase& c = GetParam();
+    Exec("s.mdb", std::string("CREATE TABLE t (姓名 TEXT(20), a SMALLINT, b SMALLINT, 备注);"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 3000) INSERT INTO t SELECT '学生' || i, i % 101, "
+                              "CASE WHEN i % 7 = 0 THEN NULL ELSE i % 13 END, ") +
+                      c.value + " FROM n;");
+    auto session = provider::OpenSession(ConnectionFor("s.mdb"));
+    const std::string columns = "姓名, a + b AS 总分, 备注";
+    auto rowset =
+        std::move(session->Open("SELECT " + columns + " FROM t", SourceKind::Statement, {}).rowset);
+    // The same query read at once, row after row, as every query with such a column was: random()
+    // makes it one that may give other rows when run again.
+    auto whole = std::move(session
+                               ->Open("SELECT " + columns + " FROM t WHERE random() IS NOT NULL",
+                                      SourceKind::Statement, {})
+                               .rowset);
+    ASSERT_TRUE(whole->Complete());
+    ASSERT_EQ(whole->rows.Size(), 3000u);
+    EXPECT_EQ(whole->columns[2].type, c.kind);
+    EXPECT_EQ(rowset->Complete(), !c.inPart);
+    EXPECT_EQ(rowset->Total(), 3000u);
+    for (size_t col = 0; col < 3; ++col) {
+        EXPECT_EQ(rowset->columns[col].type, whole->columns[col].type) << col;
+        EXPECT_EQ(rowset->columns[col].size, whole->columns[col].size) << col;
+    }
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), 3000u);
+    for (size_t r = 0; r < 3000; ++r) {
+        for (size_t col = 0; col < 3; ++col) {
+            const base::Variant got = rowset->rows.Get(r, col);
+            const base::Variant want = whole->rows.Get(r, col);
+            ASSERT_EQ(got.Type(), want.Type()) << "row " << r << " column " << col;
+            ASSERT_EQ(got.IsNull() ? "<null>" : got.AsString(),
+                      want.IsNull() ? "<null>" : want.AsString())
+                << "row " << r << " column " << col;
+        }
+        ASSERT_EQ(rowset->rows.Type(2), c.kind);
+    }
+    // A table opened by name learns its untyped column the same way.
+    auto table = std::move(session->Open("t", SourceKind::Table, {}).rowset);
+    EXPECT_EQ(table->Complete(), !c.inPart);
+    EXPECT_EQ(table->Total(), 3000u);
+    EXPECT_EQ(table->columns[3].type, c.kind);
+    table->ReadAll();
+    for (size_t r = 0; r < 3000; ++r) {
+        const base::Variant got = table->rows.Get(r, 3);
+        const base::Variant want = whole->rows.Get(r, 2);
+        ASSERT_EQ(got.Type(), want.Type()) << r;
+        ASSERT_EQ(got.IsNull() ? "<null>" : got.AsString(),
+                  want.IsNull() ? "<null>" : want.AsString())
+            << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LearntKinds,
+    ::testing::Values(
+        LearntCase{"WholeNumbers", "i * 3", provider::ColumnType::Integer, true},
+        LearntCase{"NullsOnly", "NULL", provider::ColumnType::Integer, true},
+        LearntCase{"ARealLate", "CASE WHEN i = 2000 THEN 2.5 ELSE i END",
+                   provider::ColumnType::Double, true},
+        LearntCase{"ARealEarly", "CASE WHEN i = 5 THEN 1e300 ELSE i END",
+                   provider::ColumnType::Double, true},
+        LearntCase{"AWholeNumberBeyond32BitsLate",
+                   "CASE WHEN i = 2500 THEN 10000000000 ELSE -i END", provider::ColumnType::Double,
+                   true},
+        LearntCase{"ATextLast", "CASE WHEN i = 3000 THEN 'x' ELSE i END",
+                   provider::ColumnType::Text, true},
+        LearntCase{"ATextEarlyThenNumbers",
+                   "CASE WHEN i = 3 THEN '三' WHEN i % 2 THEN i ELSE 0.5 END",
+                   provider::ColumnType::Text, true},
+        LearntCase{"ABlobLate",
+                   "CASE WHEN i = 2000 THEN x'00ff' WHEN i % 3 = 0 THEN NULL ELSE i END",
+                   provider::ColumnType::Text, true},
+        LearntCase{"TextsOnly", "'备注' || i", provider::ColumnType::Text, true},
+        LearntCase{"ARealEarlyThenATextLate",
+                   "CASE WHEN i = 10 THEN 0.1 WHEN i = 2500 THEN 'x' ELSE i END",
+                   provider::ColumnType::Text, false},
+        LearntCase{"AWholeNumberBeyond32BitsThenAText",
+                   "CASE WHEN i = 1500 THEN 10000000000 WHEN i = 2500 THEN 'x' ELSE i END",
+                   provider::ColumnType::Text, false},
+        LearntCase{"ATextThenARealBothLate",
+                   "CASE WHEN i = 1500 THEN 'x' WHEN i = 2500 THEN 1.25 ELSE i END",
+                   provider::ColumnType::Text, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PartialReadTest, ALearntKindIsTheOneOfTheFileAsItWasWhenTheQueryOpened) {
+    // Another program makes the computed column's values floating point and a text after the
+    // open: the query still gives the rows it had, with the kind they gave it.
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(5000);
+    auto rowset = std::move(
+        session_->Open("SELECT 姓名, 语文 + 数学 AS 总分 FROM 成绩单", SourceKind::Statement, {})
+            .rowset);
+    ASSERT_FALSE(rowset->Complete());
+    EXPECT_EQ(rowset->columns[1].type, provider::ColumnType::Integer);
+    const auto expected = Query("s.mdb", "SELECT 语文 + 数学 FROM 成绩单");
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("UPDATE 成绩单 SET 数学 = 0.5 WHERE rowid = 4000;"
+                        "UPDATE 成绩单 SET 语文 = 'x' WHERE rowid = 4500;"
+                        "DELETE FROM 成绩单 WHERE rowid > 4800"),
+              SQLITE_OK);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), 5000u);
+    EXPECT_EQ(rowset->rows.Type(1), provider::ColumnType::Integer);
+    for (size_t r = 0; r < expected.size(); ++r) {
+        const base::Variant v = rowset->rows.Get(r, 1);
+        ASSERT_EQ(v.IsNull() ? "<null>" : v.AsString(), expected[r][0]) << r;
+    }
+}
+
+// A query that names the expression the learnt columns are read through is read at once, as its
+// name would mean something else there.
+TEST_F(PartialReadTest, AQueryNamingTheLearntRowsIsReadAtOnceWithItsOwnRows) {
+    Make(3000);
     Exec("s.mdb",
-         "CREATE TABLE 成绩单 (姓名, 语文);"
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-         " INSERT INTO 成绩单 SELECT i, CASE WHEN i = 3000 THEN 'x' ELSE i END FROM n;");
-    session_ = provider::OpenSession(ConnectionFor("s.mdb"));
-    auto rowset = OpenScores();
+         "CREATE TABLE learnt_rows (c0);"
+         "INSERT INTO learnt_rows SELECT 语文 FROM 成绩单;");
+    const std::string sql = "SELECT c0 + 1 FROM learnt_rows";
+    auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
     EXPECT_TRUE(rowset->Complete());
     EXPECT_EQ(rowset->rows.Size(), 3000u);
-    EXPECT_EQ(rowset->columns[1].type, provider::ColumnType::Text);
+    EXPECT_EQ(rowset->columns[0].type, provider::ColumnType::Integer);
 }
 
 }  // namespace
