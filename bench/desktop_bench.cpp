@@ -819,6 +819,13 @@ int main(int argc, char** argv) {
         {"above_60", students, "select * from 成绩单 where 语文>60"},
         {"leave_subquery", (millionFolder / "LEAVE.mdb").string(),
          "Select * From 员工名单 where 姓名 In (Select 姓名 From 休假记录 Where 天数>3)"},
+        // What the first windows of start, pairview, storedquery and deptpick need SQLite to
+        // scan: every 总分, whose kind its values give; the exact counts behind a condition; the
+        // department of a parameter not given yet (left unbound: null).
+        {"total_scan", students, "SELECT 语文+英语+数学 FROM 成绩单"},
+        {"above_60_count", students, "SELECT count(*) FROM (select * from 成绩单 where 语文 > 60)"},
+        {"view_count", students, "SELECT count(*) FROM 语文大于60"},
+        {"department_scan_null", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = ?"},
     };
     std::mt19937 rng(bench::kSeed);
     std::fprintf(stderr, "running %zu programs' runs, %d repetitions...\n", runs.size(),

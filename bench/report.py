@@ -156,6 +156,19 @@ ACTIONS = [
 # Starts whose first window needs a scan of everything: the bare loop doing it.
 START_SCANS = {"keylink": "department_scan", "subquery": "leave_subquery"}
 
+# Starts whose first window needs SQLite to scan a whole table of a million records, judged
+# against the sample's start plus a bare loop doing that scan (≤ 1.2×): the bare loop's name and
+# what the scan is for.
+START_REFERENCES = {
+    "keylink": ("department_scan", "a bare scan of 员工名单 for A00"),
+    "paramlink": ("department_scan", "a bare scan of 员工名单 for A00, its first department"),
+    "deptpick": ("department_scan_null", "a bare scan of 员工名单 for no code yet (null)"),
+    "subquery": ("leave_subquery", "a bare loop running its statement"),
+    "start": ("total_scan", "a bare loop reading every 总分, which its kind needs"),
+    "pairview": ("above_60_count", "a bare count of 成绩单 where 语文 > 60"),
+    "storedquery": ("view_count", "a bare count of the view 语文大于60"),
+}
+
 BARE_TEXT = {
     "sieve_scan": "SELECT * FROM 成绩单 WHERE 语文 > 200",
     "department_scan": "员工名单 WHERE 部门代号 = 'A00'",
@@ -164,6 +177,10 @@ BARE_TEXT = {
     "order_by": "select * from 成绩单 order by 语文",
     "above_60": "select * from 成绩单 where 语文>60",
     "leave_subquery": "subquery's statement",
+    "department_scan_null": "员工名单 WHERE 部门代号 = NULL",
+    "total_scan": "SELECT 语文+英语+数学 FROM 成绩单",
+    "above_60_count": "SELECT count(*) FROM (select * from 成绩单 where 语文 > 60)",
+    "view_count": "SELECT count(*) FROM 语文大于60",
 }
 
 
@@ -215,11 +232,13 @@ def desktop_rows(desktop):
                  "", ""))
     for p in PROGRAMS:
         ours, sample = m.get(f"start/{p}/million"), m.get(f"start/{p}/sample")
-        if p == "keylink":
-            bare = m.get("bare/department_scan")
+        if p in START_REFERENCES:
+            name, what = START_REFERENCES[p]
+            bare = m.get("bare/" + name)
             ref = sample + bare if sample is not None and bare is not None else None
-            add(f"  {p} (vs the sample's start + a bare scan of 员工名单 for A00)", ours, ref,
-                1.2, f"{seconds(ref)}" if ref else None)
+            add(f"  {p} (vs the sample's start + {what})", ours, ref, 1.2,
+                f"{seconds(ref)}" if ref else None)
+            add(f"    {p}, for comparison: vs the sample's start alone", ours, sample)
         else:
             add(f"  {p}", ours, sample, 1.5)
     rows.append(("actions, 1,000,000 records, key or click to the result shown", "", "", "", "",
