@@ -94,8 +94,8 @@ public:
 struct Rowset {
     std::vector<Column> columns;
     RowStore rows{{}};
-    // Rows not read yet, or null. A table opened by name, and a query whose columns all have a
-    // declared kind, reads at once only its first rows (enough for a window), counts the others,
+    // Rows not read yet, or null. A table or view opened by name, and a query, reads at once
+    // only its first rows (enough for a window), counts the others,
     // and holds the file in the state it had at that moment until it has read them: every row
     // belongs to one state of the file and the count stays exact. The rest is read when a row of it
     // is asked for (ReadTo), while the application waits for events (ReadPendingRows), and before
