@@ -315,24 +315,35 @@ TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
     }
 }
 
-TEST_F(PartialReadTest, AViewByNameReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFile) {
+TEST_F(PartialReadTest, AViewOrATableWithoutRowIdsByNameReadsItsFirstRowsFromOneStateOfTheFile) {
     Exec("s.mdb", "PRAGMA journal_mode=WAL;");
     Make(9000);
-    Exec("s.mdb", "CREATE VIEW 及格 AS SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40");
-    const auto expected = Query("s.mdb", "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40");
-    ASSERT_GT(expected.size(), 2000u);
-    auto rowset = std::move(session_->Open("及格", SourceKind::Table, {}).rowset);
-    EXPECT_FALSE(rowset->Complete());
-    EXPECT_EQ(rowset->Total(), expected.size());
-    OtherProgram other("s.mdb");
-    ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE 语文 = 99; UPDATE 成绩单 SET 姓名 = '改'"),
-              SQLITE_OK);
-    rowset->ReadAll();
-    ASSERT_EQ(rowset->rows.Size(), expected.size());
-    for (size_t r = 0; r < expected.size(); ++r) {
-        ASSERT_EQ(rowset->rows.Get(r, 0).AsString() + "|" + rowset->rows.Get(r, 1).AsString(),
-                  expected[r][0] + "|" + expected[r][1])
-            << r;
+    Exec("s.mdb",
+         "CREATE VIEW 及格 AS SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40;"
+         "CREATE TABLE 名次 (姓名 TEXT(20) PRIMARY KEY, 语文 SMALLINT) WITHOUT ROWID;"
+         "INSERT INTO 名次 SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40;");
+    for (const char* source : {"及格", "名次"}) {
+        SCOPED_TRACE(source);
+        const auto expected = Query("s.mdb", std::string("SELECT 姓名, 语文 FROM ") + source);
+        ASSERT_GT(expected.size(), 2000u);
+        auto rowset = std::move(session_->Open(source, SourceKind::Table, {}).rowset);
+        EXPECT_FALSE(rowset->Complete());
+        EXPECT_EQ(rowset->Total(), expected.size());
+        OtherProgram other("s.mdb");
+        // The last rows of each, not read yet, go; every name changes.
+        ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE rowid IN (SELECT rowid FROM 成绩单 WHERE "
+                            "语文 >= 40 ORDER BY rowid DESC LIMIT 100);"
+                            "DELETE FROM 名次 WHERE 姓名 IN (SELECT 姓名 FROM 名次 ORDER BY 姓名 "
+                            "DESC LIMIT 100);"
+                            "UPDATE 成绩单 SET 姓名 = '改' || 姓名"),
+                  SQLITE_OK);
+        rowset->ReadAll();
+        ASSERT_EQ(rowset->rows.Size(), expected.size());
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(rowset->rows.Get(r, 0).AsString() + "|" + rowset->rows.Get(r, 1).AsString(),
+                      expected[r][0] + "|" + expected[r][1])
+                << r;
+        }
     }
 }
 
