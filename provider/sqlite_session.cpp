@@ -25,9 +25,9 @@
 // says of Rowset::feed. A column with no declared kind takes its kind from all its values: they
 // are stepped through with the count (result_reader.h). A query that cannot be counted so, or
 // that may give other rows when run again (random(), the time, also through a view), is read at
-// once. One text is one
-// statement. Text after it other than blanks, line breaks, ";" and comments is refused, so that a
-// text never runs a second statement unseen; an empty text is refused. Parameters are positional
+// once. One text is one statement. Text after it other than blanks, line breaks, ";" and comments
+// is refused, so that a text never runs a second statement unseen; an empty text is refused.
+// Parameters are positional
 // ("?") and bound, never spliced into the text. A statement that attaches or makes a file of its
 // own (ATTACH, VACUUM INTO) names that file when it fails.
 #include "provider/sqlite_session.h"
@@ -198,12 +198,14 @@ bool GivesTheSameRowsTwice(std::string_view query) {
     return true;
 }
 
-// True when no view of the database may give other rows from one run to the next (see
-// GivesTheSameRowsTwice): a query may read any of them.
+// True when no view of the database (nor of the connection's temporary schema) may give other
+// rows from one run to the next (see GivesTheSameRowsTwice): a query may read any of them.
 bool ViewsGiveTheSameRowsTwice(sqlite3* db) {
+    static constexpr const char* kViews =
+        "SELECT sql FROM main.sqlite_schema WHERE type = 'view' "
+        "UNION ALL SELECT sql FROM temp.sqlite_schema WHERE type = 'view'";
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT sql FROM main.sqlite_schema WHERE type = 'view'", -1, &raw,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, kViews, -1, &raw, nullptr) != SQLITE_OK) {
         return false;
     }
     Statement views(raw);

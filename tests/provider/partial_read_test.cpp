@@ -300,19 +300,26 @@ TEST_F(PartialReadTest, QueriesThatCannotOrShouldNotBeCountedAreReadAtOnce) {
                       .rowset);
     EXPECT_TRUE(chance->Complete());
     EXPECT_EQ(chance->Total(), chance->rows.Size());
-    // The same through a view, opened by name or read by a statement, and a query that asks for
-    // the time.
-    Exec("s.mdb", "CREATE VIEW 抽样 AS SELECT * FROM 成绩单 WHERE abs(random()) % 2 = 0");
-    for (const auto& [source, kind] :
-         {std::pair{"抽样", SourceKind::Table},
-          std::pair{"SELECT * FROM 抽样", SourceKind::Statement},
-          std::pair{"SELECT * FROM 成绩单 WHERE 姓名 < CURRENT_TIMESTAMP", SourceKind::Statement},
-          std::pair{"SELECT * FROM 成绩单 WHERE date() IS NOT NULL", SourceKind::Statement}}) {
+    // A query that asks for the time; one that reads a view that does, a temporary one or one of
+    // the file, opened by name or read by a statement (with such a view in the file, or in the
+    // session, every query is read at once).
+    auto readAtOnce = [&](const std::string& source, SourceKind kind) {
         SCOPED_TRACE(source);
         auto rowset = std::move(session_->Open(source, kind, {}).rowset);
+        ASSERT_NE(rowset, nullptr);
         EXPECT_TRUE(rowset->Complete());
-        EXPECT_EQ(rowset->Total(), rowset->rows.Size());
-    }
+        EXPECT_EQ(rowset->Total(), 3000u);
+        EXPECT_EQ(rowset->rows.Size(), 3000u);
+    };
+    readAtOnce("SELECT * FROM 成绩单 WHERE 姓名 > CURRENT_TIMESTAMP", SourceKind::Statement);
+    readAtOnce("SELECT * FROM 成绩单 WHERE date() IS NOT NULL", SourceKind::Statement);
+    session_->Open("CREATE TEMP VIEW 今天 AS SELECT * FROM 成绩单 WHERE date('now') IS NOT NULL",
+                   SourceKind::Statement, {});
+    readAtOnce("SELECT * FROM 今天", SourceKind::Statement);
+    session_ = provider::OpenSession(ConnectionFor("s.mdb"));
+    Exec("s.mdb", "CREATE VIEW 抽样 AS SELECT * FROM 成绩单 WHERE abs(random()) % 2 <= 1");
+    readAtOnce("抽样", SourceKind::Table);
+    readAtOnce("SELECT * FROM 抽样", SourceKind::Statement);
 }
 
 TEST_F(PartialReadTest, AViewOrATableWithoutRowIdsByNameReadsItsFirstRowsFromOneStateOfTheFile) {
