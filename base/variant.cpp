@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/bytes.h"
 #include "base/codepage.h"
 #include "base/component.h"
 #include "base/convert.h"
@@ -195,20 +196,6 @@ std::string VarToStr(const Variant& v) {
 }
 
 namespace {
-
-// Byte equality without a library call: the texts compared here are a few bytes long and are
-// compared once a record.
-bool SameBytes(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The number a condition's text stands for. A filter compares every record with the same text,
 // so the last conversion is kept; it holds only for the same text under the same separator.

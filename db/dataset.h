@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "ado/recordset.h"
+#include "base/bytes.h"
 #include "base/component.h"
 #include "base/variant.h"
 #include "db/datasource.h"
@@ -250,17 +251,8 @@ private:
         std::string name;
         TField* field = nullptr;
         bool oneName = false;  // no ";": FieldValues reads it as one field too
-        // The same bytes, without a library call: the name is a few bytes, asked once a record.
         bool Holds(const std::string& asked) const {
-            if (!field || asked.size() != name.size()) {
-                return false;
-            }
-            for (size_t i = 0; i < asked.size(); ++i) {
-                if (asked[i] != name[i]) {
-                    return false;
-                }
-            }
-            return true;
+            return field != nullptr && base::SameBytes(asked, name);
         }
     };
     mutable FieldLookup lastLookup_;

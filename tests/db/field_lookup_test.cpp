@@ -103,4 +103,27 @@ TEST_F(DeclaredLookup, ANameIsFoundInAnyAsciiCase) {
     EXPECT_EQ(table.FindField("Scores"), nullptr);
 }
 
+// The name last asked for is kept with its field; a name that differs from it in any one byte,
+// at any place, and of any length, finds its own field.
+TEST_F(DeclaredLookup, ANameDifferingInOneByteFindsItsOwnField) {
+    std::vector<db::TField*> byLength = {nullptr};  // the field named length times 'a'
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::string name(length, 'a');
+        db::TField* field = Declare(name);
+        byLength.push_back(field);
+        std::vector<std::pair<std::string, db::TField*>> others;
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'b';
+            others.emplace_back(other, Declare(other));
+        }
+        for (const auto& [other, itsField] : others) {
+            EXPECT_EQ(table.FindField(name), field) << name;
+            EXPECT_EQ(table.FindField(other), itsField) << other;
+        }
+        EXPECT_EQ(table.FindField(name + "a"), nullptr) << name;
+        EXPECT_EQ(table.FindField(name.substr(1)), byLength[length - 1]) << name;
+    }
+}
+
 }  // namespace
