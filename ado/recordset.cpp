@@ -315,7 +315,7 @@ void Recordset::RebuildView() {
     }
 }
 
-base::Variant Recordset::ValueAt(std::int64_t pos, size_t column) const {
+base::Variant Recordset::ValueThroughView(std::int64_t pos, size_t column) const {
     const std::uint32_t row = Physical(pos);
     CheckColumn(column);
     const auto [store, index] = rowset_->Find(row);

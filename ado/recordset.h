@@ -113,7 +113,17 @@ public:
     // to the first row of the new view.
     void SetRestriction(std::vector<Match> conditions);
     // The value at view position `pos` (0..n-1).
-    base::Variant ValueAt(std::int64_t pos, size_t column) const;
+    base::Variant ValueAt(std::int64_t pos, size_t column) const {
+        // While a position is a physical row (no sort, no restriction, nothing inserted before
+        // the end or deleted), a row already read is a cell of the store: read straight, as a
+        // filter or a grid reads every row in turn.
+        if (rowset_ != nullptr && naturalIdentity_ && !viewOwn_ && sort_.empty() &&
+            column < rowset_->columns.size() && pos >= 0 &&
+            static_cast<std::uint64_t>(pos) < rowset_->rows.Size()) {
+            return rowset_->rows.Get(static_cast<size_t>(pos), column);
+        }
+        return ValueThroughView(pos, column);
+    }
 
     // --- the current position (automation programs) ---
     std::int64_t Position() const { return pos_; }
@@ -146,6 +156,9 @@ public:
     size_t MemoryBytes() const;
 
 private:
+    // ValueAt through the view, the position and the column checked, the row read when it is
+    // not yet.
+    base::Variant ValueThroughView(std::int64_t pos, size_t column) const;
     void RequireOpen() const;
     void RequireWritable() const;
     void CheckRow(const std::vector<base::Variant>& values, const std::vector<bool>& changed) const;

@@ -86,31 +86,6 @@ unsigned WidthOf(std::int64_t v) {
     return v >= INT32_MIN && v <= INT32_MAX ? 4 : 8;
 }
 
-std::int64_t LoadWhole(const std::uint8_t* values, unsigned width, size_t i) {
-    switch (width) {
-        case 1: {
-            std::int8_t v;
-            std::memcpy(&v, values + i, 1);
-            return v;
-        }
-        case 2: {
-            std::int16_t v;
-            std::memcpy(&v, values + 2 * i, 2);
-            return v;
-        }
-        case 4: {
-            std::int32_t v;
-            std::memcpy(&v, values + 4 * i, 4);
-            return v;
-        }
-        default: {
-            std::int64_t v;
-            std::memcpy(&v, values + 8 * i, 8);
-            return v;
-        }
-    }
-}
-
 // Stores v, which fits `width`.
 void StoreWhole(std::uint8_t* values, unsigned width, size_t i, std::int64_t v) {
     switch (width) {
@@ -510,13 +485,7 @@ std::string_view RowStore::TextAt(const ColumnData& c, size_t row) {
 
 // --- reading and writing cells ---
 
-base::Variant RowStore::Get(size_t row, size_t col) const {
-    assert(col < columns_.size());
-    assert(row < size_);
-    const ColumnData& c = columns_[col];
-    if (c.nulls.Test(row)) {
-        return base::Variant::Null();
-    }
+base::Variant RowStore::GetValue(const ColumnData& c, size_t row) {
     if (!c.foreign.empty()) {
         if (auto f = c.foreign.find(row); f != c.foreign.end()) {
             return base::Variant(f->second);

@@ -11,6 +11,7 @@
 // cost nothing per row.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,8 @@ public:
     std::int64_t Rowid(size_t row) const;
     void SetRowid(size_t row, std::int64_t rowid);
 
-    // The value as a variant of the column's kind (null when empty).
+    // The value as a variant of the column's kind (null when empty). A null and a whole number
+    // are read inline (below), as a filter or a grid reads every row's cell in turn.
     base::Variant Get(size_t row, size_t col) const;
     bool IsNull(size_t row, size_t col) const { return columns_[col].nulls.Test(row); }
     // The bytes of a Text or Memo cell, empty when null, with no copy: valid until the store
@@ -241,7 +243,11 @@ private:
     ColumnData& Checked(size_t row, size_t col);
     static void AppendZero(ColumnData& c);
     static void ReserveValues(ColumnData& c, size_t rows);
+    // Value i of an array of whole numbers `width` bytes each.
+    static std::int64_t LoadWhole(const std::uint8_t* values, unsigned width, size_t i);
     static std::int64_t WholeAt(const ColumnData& c, size_t row);
+    // Get's value of a cell that is not null.
+    static base::Variant GetValue(const ColumnData& c, size_t row);
     static void SetWholeAt(ColumnData& c, size_t row, std::int64_t v);
     static void Widen(ColumnData& c, unsigned width);
     static void ClearValues(ColumnData& c);
@@ -258,5 +264,50 @@ private:
     static std::int64_t RowidInRun(const RowidRun& run, size_t row);
     void SpreadRowids();
 };
+
+inline std::int64_t RowStore::LoadWhole(const std::uint8_t* values, unsigned width, size_t i) {
+    switch (width) {
+        case 1: {
+            std::int8_t v;
+            std::memcpy(&v, values + i, 1);
+            return v;
+        }
+        case 2: {
+            std::int16_t v;
+            std::memcpy(&v, values + 2 * i, 2);
+            return v;
+        }
+        case 4: {
+            std::int32_t v;
+            std::memcpy(&v, values + 4 * i, 4);
+            return v;
+        }
+        default: {
+            std::int64_t v;
+            std::memcpy(&v, values + 8 * i, 8);
+            return v;
+        }
+    }
+}
+
+inline base::Variant RowStore::Get(size_t row, size_t col) const {
+    assert(col < columns_.size());
+    assert(row < size_);
+    const ColumnData& c = columns_[col];
+    if (c.nulls.Test(row)) {
+        return base::Variant::Null();
+    }
+    if (c.foreign.empty()) {
+        if (c.type == ColumnType::SmallInt) {
+            return base::Variant(
+                static_cast<std::int16_t>(LoadWhole(c.wholes.Data(), c.width, row)));
+        }
+        if (c.type == ColumnType::Integer) {
+            return base::Variant(
+                static_cast<std::int32_t>(LoadWhole(c.wholes.Data(), c.width, row)));
+        }
+    }
+    return GetValue(c, row);
+}
 
 }  // namespace provider

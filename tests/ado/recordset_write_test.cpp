@@ -133,6 +133,50 @@ TEST_F(WriteTest, DeleteRemovesTheRowAndTheCursorKeepsItsRow) {
     EXPECT_EQ(FileRows().front(), "wang 71 80");
 }
 
+// A position names its row whatever the order went through: a cell may be read straight from
+// the rows read only while positions are rows in turn, and through the view after an insert
+// before the end, a delete, a sort or a restriction, also once they are lifted.
+TEST_F(WriteTest, EveryPositionReadsItsRowWhateverTheOrderWentThrough) {
+    OpenScores();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> view;
+    };
+    const std::vector<Step> steps = {
+        {"open", [] {}, kOriginal},
+        {"sorted by name", [&] { rs_.SetSort({0}); }, {"keep 90 -", "li 50 60", "wang 70 80"}},
+        {"sort lifted", [&] { rs_.SetSort({}); }, kOriginal},
+        {"restricted",
+         [&] {
+             rs_.SetRestriction({{0, base::Variant("wang")}});
+         },
+         {"wang 70 80"}},
+        {"restriction lifted", [&] { rs_.SetRestriction({}); }, kOriginal},
+        {"appended",
+         [&] {
+             rs_.InsertRow(3, Row("zhao", 1, 2), {true, true, true});
+         },
+         {"li 50 60", "wang 70 80", "keep 90 -", "zhao 1 2"}},
+        {"inserted before the end",
+         [&] {
+             rs_.InsertRow(1, Row("qian", 3, 4), {true, true, true});
+         },
+         {"li 50 60", "qian 3 4", "wang 70 80", "keep 90 -", "zhao 1 2"}},
+        {"first deleted",
+         [&] { rs_.DeleteRow(0); },
+         {"qian 3 4", "wang 70 80", "keep 90 -", "zhao 1 2"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(ViewRows(), step.view) << step.what;
+        const auto n = static_cast<std::int64_t>(step.view.size());
+        EXPECT_THROW(rs_.ValueAt(n, 0), base::EOleError) << step.what;
+        EXPECT_THROW(rs_.ValueAt(-1, 0), base::EOleError) << step.what;
+        EXPECT_THROW(rs_.ValueAt(0, 3), base::EOleError) << step.what;
+    }
+}
+
 TEST_F(WriteTest, RefusedDeleteChangesNothing) {
     OpenScores();
     EXPECT_THROW(rs_.DeleteRow(2), base::EProviderError);
