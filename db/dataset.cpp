@@ -306,8 +306,18 @@ TField* TDataSet::FieldByName(const std::string& name) const {
 
 base::Variant TDataSet::FieldValues(const std::string& names) const {
     if (lastLookup_.oneName && lastLookup_.Holds(names)) {
-        return lastLookup_.field->Value();
+        // What the field's Value reads, without the step through it: one of this data set's
+        // fields, not being validated, reads the record this data set says.
+        const TField& field = *lastLookup_.field;
+        if (field.DataSet() == this && !field.ValidatingValue()) {
+            return ReadFieldValue(field);
+        }
+        return field.Value();
     }
+    return FieldValuesByName(names);
+}
+
+base::Variant TDataSet::FieldValuesByName(const std::string& names) const {
     if (names.find(';') == std::string::npos) {
         return FieldByName(names)->Value();
     }

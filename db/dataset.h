@@ -213,6 +213,8 @@ private:
     // The invariants tabled above; nothing in a release build.
     void AssertInvariants() const;
 
+    // FieldValues for a name other than the one last found: looked up, or several names.
+    base::Variant FieldValuesByName(const std::string& names) const;
     void SetState(TDataSetState state);
     void DataEvent(TDataEvent event, const void* info = nullptr);
     int MaxBufferCount() const;

@@ -126,4 +126,29 @@ TEST_F(DeclaredLookup, ANameDifferingInOneByteFindsItsOwnField) {
     }
 }
 
+// A field read by name while its OnValidate runs reads the value being written, as the field
+// itself does, also when the name is the one last asked for.
+TEST(FieldLookup, AFieldBeingValidatedReadsByNameAsTheValueBeingWritten) {
+    TempFolder folder;
+    Exec("S.mdb",
+         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
+         "INSERT INTO 成绩单 VALUES ('A', 50);");
+    db::TADOTable table;
+    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.SetTableName("成绩单");
+    table.Open();
+    std::vector<std::int32_t> seen;
+    db::TField* chinese = table.FieldByName("语文");
+    chinese->OnValidate = [&](db::TField&) {
+        seen.push_back(table.FieldValues("语文").AsInteger());
+        seen.push_back(table.FieldValues("语文").AsInteger());
+    };
+    table.Edit();
+    chinese->SetAsInteger(77);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{77, 77}));
+    EXPECT_EQ(table.FieldValues("语文").AsInteger(), 77);
+    table.Cancel();
+    EXPECT_EQ(table.FieldValues("语文").AsInteger(), 50);
+}
+
 }  // namespace
