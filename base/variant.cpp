@@ -2,7 +2,10 @@
 #include "base/variant.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/codepage.h"
@@ -34,12 +37,6 @@ std::int32_t RoundToInt(double v) {
 }
 
 }  // namespace
-
-Variant Variant::Null() {
-    Variant v;
-    v.v_ = NullTag{};
-    return v;
-}
 
 Variant Variant::Array(std::vector<Variant> items) {
     Variant v;
@@ -197,47 +194,81 @@ std::string VarToStr(const Variant& v) {
 
 namespace {
 
-// The number a condition's text stands for. A filter compares every record with the same text,
-// so the last conversion is kept; it holds only for the same text under the same separator.
-std::optional<double> ConditionNumber(const std::string& text) {
-    thread_local std::string lastText;
-    thread_local char lastSeparator = 0;
-    thread_local std::optional<double> lastNumber;
+// The number a condition's text stands for, if any. A filter compares every record with the same
+// text, so the last conversion is kept; it holds only for the same bytes under the same
+// separator. It is kept in plain bytes (a text longer than they hold is converted every time), so
+// that reading it needs no guard for a first use in the thread.
+struct ConvertedCondition {
+    char separator = 0;
+    size_t size = SIZE_MAX;  // none yet
+    char bytes[64] = {};
+    bool isNumber = false;
+    double number = 0;
+};
+
+// The conversion of `text`, kept for the next call when its bytes fit.
+const ConvertedCondition& ConditionNumber(const std::string& text) {
+    thread_local ConvertedCondition last;
     const char separator = DecimalSeparator();
-    if (separator != lastSeparator || !SameBytes(text, lastText)) {
-        lastNumber = TryStrToFloat(text);
-        lastText = text;
-        lastSeparator = separator;
+    if (separator == last.separator && text.size() == last.size &&
+        SameBytes(text, std::string_view(last.bytes, last.size))) {
+        return last;
     }
-    return lastNumber;
+    const std::optional<double> number = TryStrToFloat(text);
+    last.separator = separator;
+    last.size = SIZE_MAX;
+    if (text.size() <= sizeof last.bytes) {
+        last.size = text.size();
+        std::memcpy(last.bytes, text.data(), text.size());
+    }
+    last.isNumber = number.has_value();
+    last.number = number.value_or(0);
+    return last;
+}
+
+auto Order(auto a, auto b) {
+    return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
+}
+
+VarCompare CompareNumberWithText(double left, const std::string& right) {
+    const ConvertedCondition& r = ConditionNumber(right);
+    if (!r.isNumber) {
+        InvalidConversion();
+    }
+    return Order(left, r.number);
+}
+
+// CompareWithText for a text, true-or-false, an array or an object on the left.
+VarCompare CompareOtherWithText(const Variant& left, const std::string& right) {
+    switch (left.Type()) {
+        case VarType::String:
+            return Order(CompareGbk(left.String(), right), 0);
+        case VarType::Boolean: {
+            bool r = Variant(right).AsBoolean();
+            return Order(static_cast<int>(left.Boolean()), static_cast<int>(r));
+        }
+        case VarType::Array:
+        case VarType::Dispatch:
+            throw EVariantError(msg::kInvalidVariantOperation);
+        default:
+            return CompareNumberWithText(left.AsDouble(), right);
+    }
 }
 
 }  // namespace
 
 VarCompare CompareWithText(const Variant& left, const std::string& right) {
-    auto order = [](auto a, auto b) {
-        return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
-    };
+    // The score fields' kinds and null in place, as a filter meets them on every record.
     switch (left.Type()) {
         case VarType::Empty:
         case VarType::Null:
             return VarCompare::Less;
-        case VarType::String:
-            return order(CompareGbk(left.String(), right), 0);
-        case VarType::Boolean: {
-            bool r = Variant(right).AsBoolean();
-            return order(static_cast<int>(left.Boolean()), static_cast<int>(r));
-        }
-        case VarType::Array:
-        case VarType::Dispatch:
-            throw EVariantError(msg::kInvalidVariantOperation);
-        default: {
-            auto r = ConditionNumber(right);
-            if (!r) {
-                InvalidConversion();
-            }
-            return order(left.AsDouble(), *r);
-        }
+        case VarType::Smallint:
+            return CompareNumberWithText(left.Smallint(), right);
+        case VarType::Integer:
+            return CompareNumberWithText(left.Integer(), right);
+        default:
+            return CompareOtherWithText(left, right);
     }
 }
 

@@ -58,14 +58,17 @@ struct DateTime {
 class Variant {
 public:
     Variant() = default;
-    static Variant Null();
+    static Variant Null() { return Variant(NullTag{}); }
     Variant(std::int16_t v) : v_(v) {}
     Variant(std::int32_t v) : v_(v) {}
     Variant(double v) : v_(v) {}
     Variant(Currency v) : v_(v) {}
     Variant(DateTime v) : v_(v) {}
     Variant(bool v) : v_(v) {}
-    Variant(std::string v) : v_(std::move(v)) {}
+    // A text, copied once from the caller's (a filter makes one for every record), or taken
+    // over.
+    Variant(const std::string& v) : v_(v) {}
+    Variant(std::string&& v) : v_(std::move(v)) {}
     Variant(const char* v) : v_(std::string(v)) {}
     Variant(std::shared_ptr<IDispatch> v) : v_(std::move(v)) {}
     // Several values read together (fields named with ";" between them).
@@ -113,6 +116,7 @@ private:
     struct NullTag {
         friend bool operator==(NullTag, NullTag) { return true; }
     };
+    explicit Variant(NullTag null) : v_(null) {}
     using Storage = std::variant<std::monostate, NullTag, std::int16_t, std::int32_t, double,
                                  Currency, DateTime, bool, std::string, std::shared_ptr<IDispatch>,
                                  std::shared_ptr<const std::vector<Variant>>>;
