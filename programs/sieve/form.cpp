@@ -1,8 +1,12 @@
 // The window of sieve; see form.h.
 #include "form.h"
 
+#include <string_view>
+
 #include "base/variant.h"
 #include "forms/bind.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -73,24 +77,25 @@ void TForm1::Button4Click(base::TComponent*) {
 }
 
 // Six separate tests, one a sign, each an exact comparison of the whole text; at most one
-// matches.
+// matches. The signs are views of known length, so that a test is a length and a byte or two
+// compared in place rather than a call to compare texts.
 void TForm1::ADOTable1FilterRecord(db::TDataSet& DataSet, bool& Accept) {
-    if (FilterSign == "=") {
+    if (FilterSign == "="sv) {
         Accept = CompareRecordWithCondition(DataSet) == base::VarCompare::Equal;
     }
-    if (FilterSign == ">") {
+    if (FilterSign == ">"sv) {
         Accept = CompareRecordWithCondition(DataSet) == base::VarCompare::Greater;
     }
-    if (FilterSign == "<") {
+    if (FilterSign == "<"sv) {
         Accept = CompareRecordWithCondition(DataSet) == base::VarCompare::Less;
     }
-    if (FilterSign == ">=") {
+    if (FilterSign == ">="sv) {
         Accept = CompareRecordWithCondition(DataSet) != base::VarCompare::Less;
     }
-    if (FilterSign == "<=") {
+    if (FilterSign == "<="sv) {
         Accept = CompareRecordWithCondition(DataSet) != base::VarCompare::Greater;
     }
-    if (FilterSign == "<>") {
+    if (FilterSign == "<>"sv) {
         Accept = CompareRecordWithCondition(DataSet) != base::VarCompare::Equal;
     }
 }
