@@ -238,6 +238,10 @@ const std::string& SocketFolder() {
     return TheServer().Socket();
 }
 
+void StopServer() {
+    TheServer().Stop();
+}
+
 std::string OwnerUri(const std::string& database) {
     return "postgresql:///" + database + "?host=" + SocketFolder() + "&user=owner";
 }

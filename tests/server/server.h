@@ -30,6 +30,9 @@ Conn Connect(const std::string& uri);
 // Runs `sql`; fails the test (and returns false) when the server refuses it.
 bool Exec(PGconn* conn, const std::string& sql);
 
+// Stops the server now (a program without the tests' own end: server_run.cpp).
+void StopServer();
+
 // A fresh database owned by "owner", for one test (its schemas may take the samples' names);
 // throws std::runtime_error when the server cannot make it. DropDatabase removes it, ending the
 // connections still open on it.
