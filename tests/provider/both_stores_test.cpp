@@ -521,6 +521,99 @@ TEST_P(ProviderOnBoth, AValueOfTheWrongKindIsRefusedNamingTheFieldAndNothingIsWr
               std::vector<std::string>{"80"});
 }
 
+TEST_P(ProviderOnBoth, AWriteTheTableRefusesIsReportedNamingItAndChangesNothing) {
+    Db().Make("rules",
+              "CREATE TABLE 成绩单 (姓名 TEXT(10) NOT NULL UNIQUE,"
+              "                    语文 SMALLINT CHECK (语文 BETWEEN 0 AND 100), 备注 TEXT(20));\n"
+              "INSERT INTO 成绩单 VALUES ('张三', 80, NULL), ('李四', 61, NULL);\n");
+    auto session = provider::OpenSession(testcore::Backend::Connection("rules.mdb"));
+    OpenResult opened = session->Open("成绩单", SourceKind::Table, {});
+    ASSERT_TRUE(opened.rowset);
+    const Rowset& rs = *opened.rowset;
+    auto row = [](const Variant& name, const Variant& score) {
+        RowImage image;
+        image.current = {name, score, Variant::Null()};
+        image.changed = {true, true, true};
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"NotNull",
+         [&] { session->InsertRow(rs, row(Variant::Null(), Variant(std::int16_t{1}))); }},
+        {"Unique", [&] { session->InsertRow(rs, row(Variant("张三"), Variant(std::int16_t{1}))); }},
+        {"Check",
+         [&] {
+             RowImage image = Image(rs, 0);
+             Change(image, 1, Variant(std::int16_t{101}));
+             session->UpdateRow(rs, image);
+         }},
+    };
+    const std::string order = "SELECT * FROM 成绩单 ORDER BY " + Db().AddedOrder();
+    const std::vector<std::string> before = Db().Rows("rules", order);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = Message(c.write);
+        EXPECT_NE(message.find("refused by table '成绩单'"), std::string::npos) << message;
+        EXPECT_EQ(Db().Rows("rules", order), before);
+    }
+    // The session goes on after a refusal.
+    RowImage fine = Image(rs, 1);
+    Change(fine, 1, Variant(std::int16_t{62}));
+    session->UpdateRow(rs, fine);
+    EXPECT_EQ(Db().Rows("rules", order),
+              (std::vector<std::string>{"张三|80|NULL", "李四|62|NULL"}));
+}
+
+TEST_P(ProviderOnBoth, AComputedFieldAndAJoinedResultCannotBeChangedAndReadBackEmpty) {
+    auto computed = Open("select 姓名, 语文 + 英语 as 总分 from 成绩单", SourceKind::Statement);
+    ASSERT_TRUE(computed);
+    RowImage total = Image(*computed, 0);
+    Change(total, 1, Variant(std::int32_t{1}));
+    const std::string field = Message([&] { session_->UpdateRow(*computed, total); });
+    EXPECT_NE(field.find("'总分' cannot be changed"), std::string::npos) << field;
+
+    auto join = Open(
+        "select 成绩单.姓名, 部门代号 from 成绩单, 员工名单 "
+        "where 成绩单.姓名 = 员工名单.姓名",
+        SourceKind::Statement);
+    ASSERT_TRUE(join);
+    RowImage joined = Image(*join, 0);
+    Change(joined, 1, Variant("x"));
+    const std::string message = Message([&] { session_->UpdateRow(*join, joined); });
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_EQ(Stored("SELECT count(*) FROM 员工名单 WHERE 部门代号 = 'x'"),
+              std::vector<std::string>{"0"});
+
+    // A table's row read back through a result with a computed field: that field is empty.
+    auto table = Open("成绩单");
+    auto mixed = Open("select 姓名, 语文 + 英语 as 总分 from 成绩单", SourceKind::Statement);
+    ASSERT_TRUE(mixed);
+    if (mixed->hasRowid) {
+        const auto back = session_->ReadRow(*mixed, table->rows.Rowid(0));
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0], Variant("张三"));
+        EXPECT_TRUE(back[1].IsNull());
+    }
+}
+
+TEST_P(ProviderOnBoth, NamesThatNeedQuotingAreWrittenAsNames) {
+    Db().Make("quoted",
+              "CREATE TABLE \"a\"\"b\" (\"c\"\"d\" TEXT(5), \"e f\" SMALLINT);\n"
+              "INSERT INTO \"a\"\"b\" VALUES ('x', 1);\n");
+    auto session = provider::OpenSession(testcore::Backend::Connection("quoted.mdb"));
+    OpenResult opened = session->Open("a\"b", SourceKind::Table, {});
+    ASSERT_TRUE(opened.rowset);
+    EXPECT_EQ(opened.rowset->columns[0].name, "c\"d");
+    EXPECT_EQ(opened.rowset->columns[1].name, "e f");
+    RowImage row = Image(*opened.rowset, 0);
+    Change(row, 0, Variant("y"));
+    session->UpdateRow(*opened.rowset, row);
+    EXPECT_EQ(Db().Rows("quoted", "SELECT \"c\"\"d\", \"e f\" FROM \"a\"\"b\""),
+              std::vector<std::string>{"y|1"});
+}
+
 DBSUITE_ON_BOTH_STORES(ProviderOnBoth);
 DBSUITE_ON_BOTH_STORES(StatementOnBoth);
 
