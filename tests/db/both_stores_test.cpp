@@ -254,6 +254,64 @@ TEST_P(DataSetOnBoth, AFilterShowsOnlyTheRecordsThatPass) {
     EXPECT_EQ(Names(table), (std::vector<std::string>{"张三", "李四", "王五", "赵六"}));
 }
 
+TEST_P(DataSetOnBoth, TheSampleSalesShowsEveryKindAlikeAndEachEditIsStored) {
+    Db().Sample("SALES");
+    db::TADOTable table;
+    table.SetName("ADOTable1");
+    table.SetConnectionString(testcore::Backend::Connection("SALES.mdb"));
+    table.SetTableName("SALES");
+    table.Open();
+    const std::vector<std::pair<const char*, db::TFieldType>> kinds = {
+        {"编号", db::TFieldType::ftInteger},  {"产品", db::TFieldType::ftWideString},
+        {"数量", db::TFieldType::ftSmallint}, {"单价", db::TFieldType::ftCurrency},
+        {"日期", db::TFieldType::ftDateTime}, {"已付款", db::TFieldType::ftBoolean},
+    };
+    ASSERT_EQ(table.FieldCount(), static_cast<int>(kinds.size()));
+    for (const auto& [name, kind] : kinds) {
+        EXPECT_EQ(table.FieldByName(name)->DataType(), kind) << name;
+    }
+    std::vector<std::string> shown;
+    for (table.First(); !table.Eof(); table.Next()) {
+        std::string line;
+        for (const auto& field : table.Fields()) {
+            line += (line.empty() ? "" : "|") + field->DisplayText();
+        }
+        shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "1|笔记本电脑|2|5999|2024-01-08 09:30:00|True",
+                         "2|激光打印机|1|1280.5|2024-01-15 14:05:00|True",
+                         "3|显示器|4|1099.99|2024-02-02 10:00:00|False",
+                         "4|键盘|10|89.9|2024-02-20 16:45:00|True",
+                         "5|鼠标|15|45.5|2024-03-01 11:20:00|False",
+                         "6|U盘|30|39.9|2024-03-18 08:15:00|True",
+                         "7|移动硬盘|3|459|2024-04-09 13:40:00|False",
+                         "8|投影仪|1|3688.88|2024-04-26 17:00:00|True",
+                     }));
+
+    // 键盘 holds an amount with a fraction: each kind typed into it and posted, one at a time.
+    struct Edit {
+        const char* field;
+        const char* typed;
+        const char* stored;
+    } edits[] = {
+        {"产品", "机械键盘", "机械键盘"}, {"数量", "12", "12"},
+        {"单价", "99.95", "99.95"},       {"日期", "2024-02-21 08:00:00", "2024-02-21 08:00:00"},
+        {"已付款", "False", "0"},         {"单价", "", "NULL"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(std::string(e.field) + " " + e.typed);
+        ASSERT_TRUE(table.Locate("编号", {base::Variant(std::int32_t{4})}));
+        table.Edit();
+        table.FieldByName(e.field)->SetAsString(e.typed);
+        table.Post();
+        EXPECT_EQ(
+            Db().Rows("SALES", "SELECT " + std::string(e.field) + " FROM SALES WHERE 编号 = 4"),
+            std::vector<std::string>{e.stored});
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 DBSUITE_ON_BOTH_STORES(DataSetOnBoth);
 
 }  // namespace
