@@ -22,26 +22,16 @@ if [ -z "${DBSUITE_SERVER:-}" ]; then
   echo "FAIL: DBSUITE_SERVER is not set (run through server_run)" >&2
   exit 1
 fi
-for tool in Xvfb xdotool xprop psql; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps test installs it)" >&2
-    exit 1
-  fi
-done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
+source "$here/processes.sh"
+require_tools Xvfb xdotool xprop psql
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-keys-XXXXXX")
 xvfb_pid=
 program_pid=
 cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-  fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop "$program_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
