@@ -142,6 +142,13 @@ ServerScript TranslateForServer(const std::string& sql, const std::string& schem
             }
         }
         if (!p.word) {
+            if (depth == tableDepth && columnNext && p.text[0] == '"') {
+                // A quoted column name: what follows is its type.
+                column = p.text;
+                columnNext = false;
+                out.sql += p.text;
+                continue;
+            }
             if (p.text == "(") {
                 ++depth;
                 if (tableDepth == -2) {
@@ -255,7 +262,9 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
     auto run = [&](const std::string& text, bool sample) -> std::string {
         std::unique_ptr<PGresult, Result> r(PQexec(conn.get(), text.c_str()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        // A step with nothing to run (no text columns: no domains to make) is no failure.
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ||
+            status == PGRES_EMPTY_QUERY) {
             return status == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0)
                                                                        : "";
         }

@@ -164,6 +164,20 @@ std::string DateParam(double days) {
     return *text;
 }
 
+// A cell's value as it is sent to its column: the file's stored form, but an amount with a
+// fraction as its exact decimals. The double the file stores for 39.9 would reach the numeric
+// column as 39.899999999999999, be rounded when written, and never equal the 39.9 it holds when
+// the row is looked for again.
+std::optional<std::string> CellText(const Column& column, const base::Variant& value) {
+    const StoredValue stored = ToStored(column, value);
+    if (column.type == ColumnType::Currency && stored.kind == StoredValue::Kind::Real) {
+        if (auto amount = base::CurrencyOfDouble(stored.r)) {
+            return CurrencyText(amount->scaled);
+        }
+    }
+    return StoredText(stored);
+}
+
 // A statement parameter by the kind of its value (see the top of this file).
 void AddParam(Params& out, const Param& param) {
     const base::Variant& v = param.value;
@@ -706,7 +720,7 @@ public:
                 continue;
             }
             const Column& column = Changeable(rowset.columns[c]);
-            p.Add(StoredText(ToStored(column, row.current[c])));
+            p.Add(CellText(column, row.current[c]));
             set += (set.empty() ? "" : ", ") + Quote(column.baseColumn) + " = $" +
                    std::to_string(p.values.size());
         }
@@ -729,7 +743,7 @@ public:
                 continue;
             }
             const Column& column = Changeable(rowset.columns[c]);
-            p.Add(StoredText(ToStored(column, row.current[c])));
+            p.Add(CellText(column, row.current[c]));
             names += (names.empty() ? "" : ", ") + Quote(column.baseColumn);
             marks += (marks.empty() ? "$" : ", $") + std::to_string(p.values.size());
         }
@@ -1360,7 +1374,7 @@ private:
             }
             terms += (terms.empty() ? "" : " AND ") + term;
             p.Add(foreign ? std::optional<std::string>(original.String())
-                          : StoredText(ToStored(column, original)));
+                          : CellText(column, original));
         }
         if (terms.empty()) {
             throw base::EProviderError(

@@ -12,21 +12,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "tests/testcore/folder.h"
 
 namespace servertest {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string& Folder() {
-    static std::string folder;
-    return folder;
-}
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -35,58 +33,86 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-class ServerEnvironment : public ::testing::Environment {
+class Server {
 public:
-    void SetUp() override {
-        char name[] = "/tmp/dbsuite-server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr) << "cannot make a temporary folder";
-        root_ = name;
+    // Starts the server; returns what failed, empty when it runs.
+    std::string Start() {
+        try {
+            // Not entered: the tests' own folders come and go while the server runs.
+            folder_.emplace(fs::path(), std::vector<std::string>{}, false);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        root_ = folder_->Path().string();
         data_ = root_ + "/data";
         log_ = root_ + "/server.log";
         if (geteuid() == 0) {
             const passwd* nobody = getpwnam("nobody");
-            ASSERT_NE(nobody, nullptr) << "the user nobody is needed to run the server as root";
-            ASSERT_EQ(chown(root_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            if (nobody == nullptr) {
+                return "the user nobody is needed to run the server as root";
+            }
+            if (chown(root_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+                return "cannot give " + root_ + " to nobody";
+            }
             asUser_ = {"runuser", "-u", "nobody", "--"};
         }
-        ASSERT_TRUE(Run({std::string(DBSUITE_PG_BIN) + "/initdb", "-D", data_, "-U", "postgres",
-                         "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync"}))
-            << "initdb failed:\n"
-            << Logs();
+        if (!Run({std::string(DBSUITE_PG_BIN) + "/initdb", "-D", data_, "-U", "postgres", "-A",
+                  "trust", "-E", "UTF8", "--locale=C", "--no-sync"})) {
+            return "initdb failed:\n" + Logs();
+        }
         {
             std::ofstream conf(data_ + "/postgresql.conf", std::ios::app);
             conf << "listen_addresses = ''\nunix_socket_directories = '" << root_
                  << "'\nfsync = off\nmax_connections = 40\n";
         }
-        ASSERT_TRUE(Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w",
-                         "-t", "120", "start"}))
-            << "the server did not start:\n"
-            << Logs();
-        ASSERT_TRUE(Ready()) << "the server does not answer:\n" << Logs();
+        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w", "-t",
+                  "120", "start"})) {
+            return "the server did not start:\n" + Logs();
+        }
         std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
         pidFile >> pid_;
-        ASSERT_GT(pid_, 0) << "no server pid:\n" << Logs();
+        if (pid_ <= 0) {
+            return "no server pid:\n" + Logs();
+        }
         StartWatchdog();
-        Folder() = root_;
+        if (!Ready()) {
+            return "the server does not answer:\n" + Logs();
+        }
+        socket_ = root_;
 
-        Conn super = Connect(SuperuserUri());
-        ASSERT_TRUE(super) << Logs();
-        ASSERT_TRUE(Exec(super.get(), "CREATE ROLE owner LOGIN NOSUPERUSER NOCREATEDB"));
-        ASSERT_TRUE(Exec(super.get(), "CREATE DATABASE test OWNER owner"));
+        Conn super(PQconnectdb(SuperuserUri().c_str()));
+        if (!super || PQstatus(super.get()) != CONNECTION_OK) {
+            return "cannot connect as the superuser:\n" + Logs();
+        }
+        for (const char* sql : {"CREATE ROLE owner LOGIN NOSUPERUSER NOCREATEDB",
+                                "CREATE DATABASE test OWNER owner"}) {
+            PGresult* r = PQexec(super.get(), sql);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            const std::string message = PQresultErrorMessage(r);
+            PQclear(r);
+            if (!ok) {
+                return std::string(sql) + ": " + message;
+            }
+        }
         super.reset();
         // The five samples, through the loader that makes the files, as the database's owner.
-        ASSERT_TRUE(Run({DBSUITE_MAKEDB, "--server", OwnerUri(), DBSUITE_SAMPLE_SQL}, false))
-            << "makedb --server failed:\n"
-            << Logs();
+        if (!Run({DBSUITE_MAKEDB, "--server", "postgresql:///test?host=" + root_ + "&user=owner",
+                  DBSUITE_SAMPLE_SQL},
+                 false)) {
+            return "makedb --server failed:\n" + Logs();
+        }
+        return {};
     }
 
-    void TearDown() override {
+    // A fast shutdown by the server's pid: it rolls back what is open and ends; then its folder
+    // is removed.
+    void Stop() {
         if (watchdog_ > 0) {
             kill(watchdog_, SIGKILL);
             waitpid(watchdog_, nullptr, 0);
+            watchdog_ = 0;
         }
         if (pid_ > 0) {
-            // A fast shutdown: the server rolls back what is open and ends.
             kill(pid_, SIGINT);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (kill(pid_, 0) == 0 && std::chrono::steady_clock::now() < until) {
@@ -96,17 +122,18 @@ public:
                 kill(pid_, SIGQUIT);
                 ADD_FAILURE() << "the server did not stop within a minute:\n" << Logs();
             }
+            pid_ = 0;
         }
-        if (!root_.empty()) {
-            std::error_code ec;
-            fs::remove_all(root_, ec);
-        }
+        socket_.clear();
+        folder_.reset();
     }
+
+    const std::string& Socket() const { return socket_; }
 
 private:
     // Should the test program die before its tear-down (a crash, a timeout's kill), a child of
     // its own stops the server and removes the folder, so that no server outlives the tests.
-    // The tear-down ends the watchdog first, so it never signals a pid the server gave up.
+    // Stop ends the watchdog first, so it never signals a pid the server gave up.
     void StartWatchdog() {
         const pid_t parent = getpid();
         watchdog_ = fork();
@@ -135,6 +162,10 @@ private:
             if (fd >= 0) {
                 dup2(fd, 1);
                 dup2(fd, 2);
+            }
+            int none = open("/dev/null", O_RDONLY);
+            if (none >= 0) {
+                dup2(none, 0);
             }
             std::vector<char*> argv;
             for (auto& a : args) {
@@ -167,12 +198,32 @@ private:
                ReadText(log_);
     }
 
+    std::optional<testcore::TempFolder> folder_;
     std::string root_;
     std::string data_;
     std::string log_;
+    std::string socket_;
     std::vector<std::string> asUser_;
     pid_t pid_ = 0;
     pid_t watchdog_ = 0;
+};
+
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+// Started by the first test that needs it; its failure is kept, so that the tests after it fail
+// at once with the same message rather than try again.
+const std::string& StartOnce() {
+    static const std::string failure = TheServer().Start();
+    return failure;
+}
+
+// Stops the server after the last test, when one started it.
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { TheServer().Stop(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
@@ -180,15 +231,23 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerE
 }  // namespace
 
 const std::string& SocketFolder() {
-    return Folder();
+    const std::string& failure = StartOnce();
+    if (!failure.empty()) {
+        ADD_FAILURE() << failure;
+    }
+    return TheServer().Socket();
 }
 
-std::string OwnerUri() {
-    return "postgresql:///test?host=" + Folder() + "&user=owner";
+void StopServer() {
+    TheServer().Stop();
+}
+
+std::string OwnerUri(const std::string& database) {
+    return "postgresql:///" + database + "?host=" + SocketFolder() + "&user=owner";
 }
 
 std::string SuperuserUri() {
-    return "postgresql:///postgres?host=" + Folder() + "&user=postgres";
+    return "postgresql:///postgres?host=" + TheServer().Socket() + "&user=postgres";
 }
 
 Conn Connect(const std::string& uri) {
@@ -209,6 +268,39 @@ bool Exec(PGconn* conn, const std::string& sql) {
     }
     PQclear(r);
     return ok;
+}
+
+namespace {
+
+void ExecOrThrow(const std::string& sql) {
+    Conn super(PQconnectdb(SuperuserUri().c_str()));
+    if (!super || PQstatus(super.get()) != CONNECTION_OK) {
+        throw std::runtime_error("cannot reach the test server: " +
+                                 std::string(super ? PQerrorMessage(super.get()) : ""));
+    }
+    PGresult* r = PQexec(super.get(), sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string message = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) {
+        throw std::runtime_error(sql + ": " + message);
+    }
+}
+
+}  // namespace
+
+std::string CreateDatabase() {
+    if (!StartOnce().empty()) {
+        throw std::runtime_error(StartOnce());
+    }
+    static int made = 0;
+    const std::string name = "test_" + std::to_string(++made);
+    ExecOrThrow("CREATE DATABASE " + name + " OWNER owner");
+    return name;
+}
+
+void DropDatabase(const std::string& database) {
+    ExecOrThrow("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
 }
 
 }  // namespace servertest

@@ -1,14 +1,13 @@
-// sieve as the user meets it: the real window from its real definition over a copy of
-// STUDENTS1.mdb holding eight known score records; conditions put together by picking from the
-// combo boxes and typing, the buttons clicked; the grid, the current record and every box read
-// back.
+// sieve as the user meets it: the real window from its real definition over the sample STUDENTS1,
+// a copy of the file or a server schema, holding eight known score records; conditions put
+// together by picking from the combo boxes and typing, the buttons clicked; the grid, the current
+// record and every box read back.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include "tests/querylist/window_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ using testsupport::Boxes;
 using testsupport::ErrorBox;
 using Names = std::vector<std::string>;
 
-constexpr const char* kStudents = "STUDENTS1.mdb";
 constexpr const char* kConnection =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
 
@@ -33,18 +31,23 @@ constexpr const char* kConnection =
 // differently (刘 张 李 杨 王 赵 陈 黄).
 const Names kAll = {"张三", "李四", "王五", "陈明", "赵六", "刘洋", "杨帆", "黄丽"};
 
-class SieveTest : public testing::Test {
+// The records of 成绩单 that every test starts with.
+const char* const kRecords = R"(
+    DELETE FROM 成绩单;
+    INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+        ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+        ('陈明', 58, NULL, 66), ('赵六', 95, 67, 72), ('刘洋', 72, 84, 85),
+        ('杨帆', 88, 91, 79), ('黄丽', 45, 60, 52);
+)";
+
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class SieveTest : public testcore::OnBothStores {
 protected:
     void SetUp() override {
-        programtest::CopySample(kStudents);
-        programtest::ExecSql(kStudents, R"(
-            DELETE FROM 成绩单;
-            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
-                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
-                ('陈明', 58, NULL, 66), ('赵六', 95, 67, 72), ('刘洋', 72, 84, 85),
-                ('杨帆', 88, 91, 79), ('黄丽', 45, 60, 52);
-        )");
+        ASSERT_NO_THROW(Db().Sample("STUDENTS1"));
+        ASSERT_NO_THROW(Db().Exec("STUDENTS1", kRecords));
     }
+    void TearDown() override { form_.reset(); }
 
     void OpenWindow() {
         form_ = forms::NewForm<TForm1>();
@@ -102,11 +105,16 @@ protected:
         EXPECT_EQ(read, names) << when;
     }
 
-    testsupport::ScopedTempDir dir_;
     forms::FormPtr<TForm1> form_;
 };
 
-TEST_F(SieveTest, StartsWithAllRecordsAndTheFieldNamesListedOnce) {
+// No database at all: no file in the folder, no schema on the server.
+class SieveWithoutTheDatabase : public SieveTest {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(SieveTest, StartsWithAllRecordsAndTheFieldNamesListedOnce) {
     OpenWindow();
     EXPECT_EQ(form_->Caption(), "filter");
     EXPECT_EQ(form_->ComboBox1->Items().Lines(), (Names{"姓名", "语文", "英语", "数学"}));
@@ -132,7 +140,7 @@ TEST_F(SieveTest, StartsWithAllRecordsAndTheFieldNamesListedOnce) {
 }
 
 // Conditions that raise nothing: the grid shows exactly the records that pass.
-TEST_F(SieveTest, TheGridShowsExactlyTheRecordsThatPass) {
+TEST_P(SieveTest, TheGridShowsExactlyTheRecordsThatPass) {
     struct Case {
         const char* field;
         const char* sign;
@@ -189,14 +197,14 @@ TEST_F(SieveTest, TheGridShowsExactlyTheRecordsThatPass) {
 
 // With every 英语 empty, no value text is converted, so a text that is no number raises
 // nothing: the null passes "<", "<=" and "<>" and fails the rest.
-TEST_F(SieveTest, AnEmptyScorePassesOnlyTheLessAndUnequalSignsWhateverTheText) {
+TEST_P(SieveTest, AnEmptyScorePassesOnlyTheLessAndUnequalSignsWhateverTheText) {
     struct Case {
         const char* sign;
         bool passes;
     };
     const Case cases[] = {{"=", false},  {">", false}, {"<", true},
                           {">=", false}, {"<=", true}, {"<>", true}};
-    programtest::ExecSql(kStudents, "UPDATE 成绩单 SET 英语 = NULL");
+    Db().Exec("STUDENTS1", "UPDATE 成绩单 SET 英语 = NULL");
     OpenWindow();
     for (const char* value : {"abc", "", "60"}) {
         for (const Case& c : cases) {
@@ -211,7 +219,7 @@ TEST_F(SieveTest, AnEmptyScorePassesOnlyTheLessAndUnequalSignsWhateverTheText) {
 // A test that raises on every record ends each read: the box twice for "筛选" (the first
 // record, then the rows that fill the grid) and twice again for each step; "显示全部记录"
 // brings every record back.
-TEST_F(SieveTest, AConditionThatCannotBeTestedShowsItsErrorTwiceAPress) {
+TEST_P(SieveTest, AConditionThatCannotBeTestedShowsItsErrorTwiceAPress) {
     struct Case {
         const char* field;
         const char* sign;
@@ -253,7 +261,7 @@ TEST_F(SieveTest, AConditionThatCannotBeTestedShowsItsErrorTwiceAPress) {
 
 // The condition is what "筛选" captured: changing the three controls afterwards changes
 // nothing until it is pressed again.
-TEST_F(SieveTest, TheConditionStaysFixedBetweenPresses) {
+TEST_P(SieveTest, TheConditionStaysFixedBetweenPresses) {
     const Names above60 = {"张三", "李四", "赵六", "刘洋", "杨帆"};
     OpenWindow();
     Filter("语文", ">", "60");
@@ -273,7 +281,7 @@ TEST_F(SieveTest, TheConditionStaysFixedBetweenPresses) {
 
 // "下一笔" past the last record shown keeps it current, the grid ending with it; "上一笔"
 // before the first keeps it current, the grid starting with it.
-TEST_F(SieveTest, TheStepsStayOnTheLastAndTheFirstRecordShown) {
+TEST_P(SieveTest, TheStepsStayOnTheLastAndTheFirstRecordShown) {
     struct Case {
         const char* what;
         const char* field;  // null: not filtering
@@ -318,7 +326,7 @@ TEST_F(SieveTest, TheStepsStayOnTheLastAndTheFirstRecordShown) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(SieveTest, ShowAllWhileNotFilteringChangesNothingNotEvenTheCurrentRecord) {
+TEST_P(SieveTest, ShowAllWhileNotFilteringChangesNothingNotEvenTheCurrentRecord) {
     OpenWindow();
     programtest::Click(*form_->Button2);
     programtest::Click(*form_->Button2);
@@ -344,8 +352,7 @@ TEST_F(SieveTest, ShowAllWhileNotFilteringChangesNothingNotEvenTheCurrentRecord)
 
 // Without the file: the opening error at start, no field names, the filter buttons only set the
 // flag, and each step reports the closed data set.
-TEST_F(SieveTest, WithoutTheDatabaseTheStepsReportTheClosedDataSet) {
-    std::filesystem::remove(kStudents);
+TEST_P(SieveWithoutTheDatabase, TheStepsReportTheClosedDataSet) {
     const std::string missing =
         programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
     ASSERT_FALSE(missing.empty());
@@ -372,5 +379,8 @@ TEST_F(SieveTest, WithoutTheDatabaseTheStepsReportTheClosedDataSet) {
               "ADOTable1: Cannot perform this operation on a closed dataset.");
     EXPECT_EQ(Grid().ColumnCount(), 0);
 }
+
+DBSUITE_ON_BOTH_STORES(SieveTest);
+DBSUITE_ON_BOTH_STORES(SieveWithoutTheDatabase);
 
 }  // namespace

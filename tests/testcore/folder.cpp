@@ -26,7 +26,8 @@ void RemoveAll(const fs::path& path) {
 
 }  // namespace
 
-TempFolder::TempFolder(const fs::path& fromDir, const std::vector<std::string>& files) {
+TempFolder::TempFolder(const fs::path& fromDir, const std::vector<std::string>& files, bool enter)
+    : entered_(enter) {
     std::string pattern = (fs::temp_directory_path() / "dbsuite-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot create a temporary folder");
@@ -43,8 +44,10 @@ TempFolder::TempFolder(const fs::path& fromDir, const std::vector<std::string>& 
                                          error.message());
             }
         }
-        previous_ = fs::current_path();
-        fs::current_path(path_);
+        if (entered_) {
+            previous_ = fs::current_path();
+            fs::current_path(path_);
+        }
     } catch (...) {
         RemoveAll(path_);
         throw;
@@ -52,8 +55,10 @@ TempFolder::TempFolder(const fs::path& fromDir, const std::vector<std::string>& 
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
+    if (entered_) {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
     RemoveAll(path_);
 }
 
