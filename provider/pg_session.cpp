@@ -11,7 +11,8 @@
 // its first kFirstRows rows and its count at once, in one snapshot on a reading connection of its
 // own, and the rest from that snapshot afterwards (PgFeed). A query whose plan says it gives many
 // rows, its first one without most of its work, is read so too (see OpenInSnapshot); any other
-// statement is read whole.
+// statement is read whole, after the results still being read have read their rest (their
+// snapshots' share locks would keep the session's own ALTER TABLE waiting).
 //
 // Values travel as text both ways. Parameters are bound, never spliced; "?" markers outside
 // strings, quoted names and comments (by the server's rules, kPostgresDialect) become $1, $2, ...

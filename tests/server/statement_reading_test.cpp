@@ -223,18 +223,29 @@ TEST_F(ServerStatementReading, AStatementThatWritesRunsOnceAndNeverInTheSnapshot
     EXPECT_TRUE(locked->Complete());
     EXPECT_EQ(locked->rows.Size(), 20020u);
 
-    // The session's own change of a table it is still reading waits for no snapshot of its own:
-    // the reading is finished first.
-    auto reading = Query(*session, "SELECT * FROM 数");
-    ASSERT_FALSE(reading->Complete());
-    EXPECT_EQ(Message([&] {
-                  session->Open("ALTER TABLE 数 ADD COLUMN extra integer", SourceKind::Statement,
-                                {});
-              }),
-              "(no error)");
-    EXPECT_TRUE(reading->Complete());
-    EXPECT_EQ(reading->rows.Size(), 20020u);
-    EXPECT_EQ(Query(*session, "SELECT * FROM 数 WHERE n = 1")->columns.size(), 3u);
+    // The session's own change of a table it is still reading, by name or by a query, waits for
+    // no snapshot of its own: the reading is finished first.
+    const struct {
+        const char* source;
+        SourceKind kind;
+        const char* change;
+    } readings[] = {
+        {"SELECT * FROM 数", SourceKind::Statement, "ALTER TABLE 数 ADD COLUMN e1 integer"},
+        {"数", SourceKind::Table, "ALTER TABLE 数 ADD COLUMN e2 integer"},
+    };
+    size_t columns = 2;
+    for (const auto& r : readings) {
+        auto reading = std::move(session->Open(r.source, r.kind, {}).rowset);
+        ASSERT_TRUE(reading) << r.source;
+        ASSERT_FALSE(reading->Complete()) << r.source;
+        EXPECT_EQ(Message([&] { session->Open(r.change, SourceKind::Statement, {}); }),
+                  "(no error)")
+            << r.source;
+        EXPECT_TRUE(reading->Complete()) << r.source;
+        EXPECT_EQ(reading->rows.Size(), 20020u) << r.source;
+        EXPECT_EQ(Query(*session, "SELECT * FROM 数 WHERE n = 1")->columns.size(), ++columns)
+            << r.source;
+    }
 }
 
 TEST_F(ServerStatementReading, AServerLostWhileAQuerysRestIsReadIsReported) {
