@@ -844,6 +844,7 @@ private:
             throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(conn_.get()))));
         }
         PQsetClientEncoding(conn_.get(), "UTF8");
+        ownSettings_ = false;  // a new server process: the settings of Start only
         Start();
     }
 
@@ -1131,12 +1132,17 @@ private:
             AddParam(p, param);
         }
         CheckConnection();
-        if (!IsQuery(text)) {
+        const bool query = IsQuery(text);
+        if (MaySettle(text, query)) {
+            ownSettings_ = true;
+        }
+        if (!query) {
             // A change, a transaction's start or end, a table's alteration: the session's own
             // results still being read first read their rest, so that their snapshots hold no
             // table this statement waits for.
             FinishPendingReads();
-        } else if (PQtransactionStatus(conn_.get()) == PQTRANS_IDLE && WorthAFeed(text, p)) {
+        } else if (!ownSettings_ && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE &&
+                   WorthAFeed(text, p)) {
             if (std::optional<OpenResult> opened = OpenInSnapshot(text, p)) {
                 return std::move(*opened);
             }
@@ -1177,6 +1183,36 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether `text` may give the session's connection settings or temporary tables that a
+    // reading connection would not have (SET search_path, CREATE TEMP TABLE, set_config(), a DO
+    // block): the session's later queries are then read on its own connection. The statements
+    // named here change only what every connection sees.
+    static bool MaySettle(const std::string& text, bool query) {
+        const std::vector<SqlToken> tokens = LeadingTokens(text, SIZE_MAX, kPostgresDialect);
+        for (const SqlToken& token : tokens) {
+            if (token.kind == SqlToken::Kind::Word) {
+                for (const char* word : {"TEMP", "TEMPORARY", "PG_TEMP", "SET_CONFIG"}) {
+                    if (EqualsNoCase(token.text, word)) {
+                        return true;
+                    }
+                }
+            }
+        }
+        if (query || tokens.empty()) {
+            return false;
+        }
+        for (const char* shared :
+             {"INSERT",  "UPDATE", "DELETE",   "MERGE",     "BEGIN",   "START",
+              "COMMIT",  "END",    "ROLLBACK", "SAVEPOINT", "RELEASE", "CREATE",
+              "ALTER",   "DROP",   "GRANT",    "REVOKE",    "COMMENT", "TRUNCATE",
+              "ANALYZE", "VACUUM", "COPY",     "EXPLAIN",   "LOCK",    "REFRESH"}) {
+            if (tokens[0].kind == SqlToken::Kind::Word && EqualsNoCase(tokens[0].text, shared)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Whether a query is worth reading in part, by the server's plan of it (planned with its
@@ -1568,6 +1604,7 @@ private:
     Conn question_;  // asks Effect while the user's own transaction is open
     std::shared_ptr<Readers> readers_ = std::make_shared<Readers>();
     bool readOnly_ = false;
+    bool ownSettings_ = false;  // see MaySettle
 };
 
 }  // namespace

@@ -248,6 +248,33 @@ TEST_F(ServerStatementReading, AStatementThatWritesRunsOnceAndNeverInTheSnapshot
     }
 }
 
+// A reading connection has only the session's own settings: a query after the user changed the
+// session's (its search path, a temporary table of the same name) reads what the user's
+// connection sees.
+TEST_F(ServerStatementReading, AQueryReadsWhatTheSessionsOwnSettingsShow) {
+    const std::string other = Numbers(25000);
+    const std::string otherSchema = "\"" + provider::SchemaOfDataSource(other) + "\"";
+    const std::string source = Numbers(20000);
+    const struct {
+        std::string setting;
+        size_t rows;
+    } cases[] = {
+        {"CREATE TEMP TABLE 数 AS SELECT g AS n FROM generate_series(1, 30000) AS g", 30000},
+        {"SET search_path = " + otherSchema, 25000},
+        {"SELECT set_config('search_path', '" + otherSchema + "', false)", 25000},
+        {"DO $$ BEGIN PERFORM set_config('search_path', '" + otherSchema + "', false); END $$",
+         25000},
+    };
+    for (const auto& c : cases) {
+        auto session = Open(source);
+        EXPECT_EQ(Query(*session, "SELECT * FROM 数")->Total(), 20000u) << c.setting;
+        session->Open(c.setting, SourceKind::Statement, {});
+        auto rows = Query(*session, "SELECT * FROM 数");
+        rows->ReadAll();
+        EXPECT_EQ(rows->rows.Size(), c.rows) << c.setting;
+    }
+}
+
 TEST_F(ServerStatementReading, AServerLostWhileAQuerysRestIsReadIsReported) {
     const std::string source = Numbers(20000);
     auto session = Open(source);
