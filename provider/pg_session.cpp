@@ -1142,7 +1142,7 @@ private:
             // table this statement waits for.
             FinishPendingReads();
         } else if (!ownSettings_ && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE &&
-                   WorthAFeed(text, p)) {
+                   GivesTheSameRowsTwice(text) && WorthAFeed(text, p)) {
             if (std::optional<OpenResult> opened = OpenInSnapshot(text, p)) {
                 return std::move(*opened);
             }
@@ -1210,6 +1210,23 @@ private:
               "ANALYZE", "VACUUM", "COPY",     "EXPLAIN",   "LOCK",    "REFRESH"}) {
             if (tokens[0].kind == SqlToken::Kind::Word && EqualsNoCase(tokens[0].text, shared)) {
                 return false;
+            }
+        }
+        return true;
+    }
+
+    // False for a query whose rows may differ from one run to the next in one snapshot (random
+    // values, a sample, the clock's time): its count, a second run, could differ from its rows.
+    static bool GivesTheSameRowsTwice(const std::string& text) {
+        for (const SqlToken& token : LeadingTokens(text, SIZE_MAX, kPostgresDialect)) {
+            if (token.kind != SqlToken::Kind::Word) {
+                continue;
+            }
+            for (const char* changing : {"RANDOM", "GEN_RANDOM_UUID", "TABLESAMPLE",
+                                         "CLOCK_TIMESTAMP", "TIMEOFDAY", "STATEMENT_TIMESTAMP"}) {
+                if (EqualsNoCase(token.text, changing)) {
+                    return false;
+                }
             }
         }
         return true;

@@ -163,6 +163,9 @@ TEST_F(ServerStatementReading, AQueryWhoseCountWouldCostItsWorkAgainIsReadWhole)
         {"SELECT * FROM 数 WHERE n > 0 LIMIT 3000", false, 3000, 1},
         {"(SELECT n FROM 数) UNION ALL (SELECT n FROM 数)", true, 40000, 1},
         {"VALUES (1), (2)", false, 2, 1},
+        // Rows that a second run (the count) could give otherwise.
+        {"SELECT *, random() FROM 数", false, 20000, 1},
+        {"SELECT * FROM 数 TABLESAMPLE SYSTEM (100)", false, 20000, 1},
     };
     for (const auto& c : cases) {
         auto rows = Query(*session, c.sql);
