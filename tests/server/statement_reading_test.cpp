@@ -12,6 +12,7 @@
 
 #include "base/exceptions.h"
 #include "databases/server_load.h"
+#include "db/ado_components.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
@@ -249,6 +250,30 @@ TEST_F(ServerStatementReading, AStatementThatWritesRunsOnceAndNeverInTheSnapshot
         EXPECT_EQ(Query(*session, "SELECT * FROM 数 WHERE n = 1")->columns.size(), ++columns)
             << r.source;
     }
+}
+
+// A program's query with a parameter shows its first rows and its exact record count at once, and
+// its last record, which it saves when edited.
+TEST_F(ServerStatementReading, AProgramsQueryOpensWithItsCountAndLastRecord) {
+    const std::string source = Numbers(20000);
+    db::TADOQuery q;
+    q.SetName("ADOQuery1");
+    q.SetConnectionString(kConnection + source);
+    q.SQL().Add("SELECT n, t FROM 数 WHERE n > :least");
+    ASSERT_EQ(q.Parameters().Count(), 1);
+    q.Parameters()[0].Value = base::Variant(std::int32_t{100});
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 19900);
+    EXPECT_EQ(q.FieldByName("n")->AsInteger(), 101);
+    EXPECT_TRUE(provider::ReadPendingRows(1));  // the rest is still to read
+    q.Last();
+    EXPECT_EQ(q.FieldByName("n")->AsInteger(), 20000);
+    EXPECT_EQ(q.FieldByName("t")->AsString(), "r20000");
+    q.Edit();
+    q.FieldByName("t")->SetAsString("last");
+    q.Post();
+    q.Close();
+    EXPECT_EQ(Ask("SELECT t FROM " + table_ + " WHERE n = 20000"), "last");
 }
 
 // A reading connection has only the session's own settings: a query after the user changed the
