@@ -9,7 +9,10 @@
 // case-blind text type of the sample databases), so statements name tables as they would in a
 // file. A table opened by name is read in the order of its hidden row id column when it has one:
 // its first kFirstRows rows and its count at once, in one snapshot on a reading connection of its
-// own, and the rest from that snapshot afterwards (PgFeed). Statements are read whole.
+// own, and the rest from that snapshot afterwards (PgFeed). A query whose plan says it gives many
+// rows, its first one without most of its work, is read so too (see OpenInSnapshot); any other
+// statement is read whole, after the results still being read have read their rest (their
+// snapshots' share locks would keep the session's own ALTER TABLE waiting).
 //
 // Values travel as text both ways. Parameters are bound, never spliced; "?" markers outside
 // strings, quoted names and comments (by the server's rules, kPostgresDialect) become $1, $2, ...
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -56,6 +60,9 @@ namespace {
 constexpr const char* kLockTimeout = "2s";
 // The rows a table opened by name reads at once; the rest follows (see PgFeed).
 constexpr size_t kFirstRows = 1024;
+// A query the server expects to give no more rows than this is read whole at once: reading them
+// costs little more than counting them would.
+constexpr double kFewRows = 8.0 * kFirstRows;
 
 // Type oids fixed by the server's catalog.
 enum : Oid {
@@ -500,7 +507,9 @@ private:
         if (!conn_) {
             return;
         }
-        Result done(PQexec(conn_.get(), "COMMIT"));
+        // The reading changed nothing; rolled back, it also leaves no setting a query's function
+        // made on the connection (set_config) behind.
+        Result done(PQexec(conn_.get(), "ROLLBACK"));
         auto readers = readers_.lock();
         if (readers && done && PQresultStatus(done.get()) == PGRES_COMMAND_OK &&
             PQtransactionStatus(conn_.get()) == PQTRANS_IDLE && readers->idle.empty()) {
@@ -849,6 +858,7 @@ private:
             throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(conn_.get()))));
         }
         PQsetClientEncoding(conn_.get(), "UTF8");
+        ownSettings_ = false;  // a new server process: the settings of Start only
         Start();
     }
 
@@ -1135,6 +1145,22 @@ private:
         for (const Param& param : params) {
             AddParam(p, param);
         }
+        CheckConnection();
+        const bool query = IsQuery(text);
+        if (MaySettle(text, query)) {
+            ownSettings_ = true;
+        }
+        if (!query) {
+            // A change, a transaction's start or end, a table's alteration: the session's own
+            // results still being read first read their rest, so that their snapshots hold no
+            // table this statement waits for.
+            FinishPendingReads();
+        } else if (!ownSettings_ && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE &&
+                   GivesTheSameRowsTwice(text) && WorthAFeed(text, p)) {
+            if (std::optional<OpenResult> opened = OpenInSnapshot(text, p)) {
+                return std::move(*opened);
+            }
+        }
         Result r = RunOrExplain(text, p);
         OpenResult result;
         switch (PQresultStatus(r.get())) {
@@ -1150,6 +1176,212 @@ private:
             result.rowsAffected = *n;
         }
         return result;
+    }
+
+    // Whether `text` reads as a query: SELECT, VALUES, TABLE, WITH or a parenthesised one. The
+    // server decides the rest (a query in a cursor may not change the database).
+    static bool IsQuery(const std::string& text) {
+        const std::vector<SqlToken> first = LeadingTokens(text, 1, kPostgresDialect);
+        if (first.empty()) {
+            return false;
+        }
+        if (first[0].kind == SqlToken::Kind::Other) {
+            return first[0].text == "(";
+        }
+        if (first[0].kind != SqlToken::Kind::Word) {
+            return false;
+        }
+        for (const char* word : {"SELECT", "VALUES", "TABLE", "WITH"}) {
+            if (EqualsNoCase(first[0].text, word)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether `text` may give the session's connection settings or temporary tables that a
+    // reading connection would not have (SET search_path, CREATE TEMP TABLE, set_config(), a DO
+    // block): the session's later queries are then read on its own connection. The statements
+    // named here change only what every connection sees.
+    static bool MaySettle(const std::string& text, bool query) {
+        const std::vector<SqlToken> tokens = LeadingTokens(text, SIZE_MAX, kPostgresDialect);
+        for (const SqlToken& token : tokens) {
+            if (token.kind == SqlToken::Kind::Word) {
+                for (const char* word : {"TEMP", "TEMPORARY", "PG_TEMP", "SET_CONFIG"}) {
+                    if (EqualsNoCase(token.text, word)) {
+                        return true;
+                    }
+                }
+            }
+        }
+        if (query || tokens.empty()) {
+            return false;
+        }
+        for (const char* shared :
+             {"INSERT",  "UPDATE", "DELETE",   "MERGE",     "BEGIN",   "START",
+              "COMMIT",  "END",    "ROLLBACK", "SAVEPOINT", "RELEASE", "CREATE",
+              "ALTER",   "DROP",   "GRANT",    "REVOKE",    "COMMENT", "TRUNCATE",
+              "ANALYZE", "VACUUM", "COPY",     "EXPLAIN",   "LOCK",    "REFRESH"}) {
+            if (tokens[0].kind == SqlToken::Kind::Word && EqualsNoCase(tokens[0].text, shared)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // False for a query whose rows may differ from one run to the next in one snapshot (random
+    // values, a sample, the clock's time): its count, a second run, could differ from its rows.
+    static bool GivesTheSameRowsTwice(const std::string& text) {
+        for (const SqlToken& token : LeadingTokens(text, SIZE_MAX, kPostgresDialect)) {
+            if (token.kind != SqlToken::Kind::Word) {
+                continue;
+            }
+            for (const char* changing : {"RANDOM", "GEN_RANDOM_UUID", "TABLESAMPLE",
+                                         "CLOCK_TIMESTAMP", "TIMEOFDAY", "STATEMENT_TIMESTAMP"}) {
+                if (EqualsNoCase(token.text, changing)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Whether a query is worth reading in part, by the server's plan of it (planned with its
+    // parameters, never run): not when it is expected to give few rows, nor when its first row
+    // needs most of its work (a sort or a grouping of all its rows: its count would do that work
+    // a second time). A query the server cannot plan is read the usual way, which reports why.
+    bool WorthAFeed(const std::string& text, const Params& p) {
+        Result r;
+        try {
+            r = Exec("EXPLAIN " + text, p);
+        } catch (const base::EProviderError&) {
+            return false;
+        }
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) < 1) {
+            return false;
+        }
+        // "Seq Scan on t  (cost=0.00..18334.00 rows=1000000 width=12)"
+        const std::string_view line = PQgetvalue(r.get(), 0, 0);
+        const size_t at = line.find("(cost=");
+        if (at == std::string_view::npos) {
+            return false;
+        }
+        const char* p0 = line.data() + at + 6;
+        const char* end = line.data() + line.size();
+        double startup = 0;
+        double total = 0;
+        double rows = 0;
+        auto read = [&](double& v, std::string_view before) {
+            if (static_cast<size_t>(end - p0) < before.size() ||
+                std::string_view(p0, before.size()) != before) {
+                return false;
+            }
+            p0 += before.size();
+            const auto [next, error] = std::from_chars(p0, end, v);
+            p0 = next;
+            return error == std::errc();
+        };
+        if (!read(startup, "") || !read(total, "..") || !read(rows, " rows=")) {
+            return false;
+        }
+        return rows > kFewRows && startup < total / 2;
+    }
+
+    // A query read as a table opened by name is: its first kFirstRows rows and their count in one
+    // read-only snapshot on a reading connection, the rest by a feed in that snapshot (PgFeed),
+    // its parameters bound to the cursor and the count alike. Nullopt, with nothing left open,
+    // when the server will not run it so (not a query a cursor takes, a function in it that
+    // writes, refused by the read-only snapshot): it is then run the usual way, once, on the
+    // session's connection.
+    std::optional<OpenResult> OpenInSnapshot(const std::string& text, const Params& p) {
+        const std::string declare =
+            std::string("DECLARE ") + PgFeed::kCursor + " NO SCROLL CURSOR FOR " + text;
+        const std::string fetch =
+            "FETCH FORWARD " + std::to_string(kFirstRows) + " FROM " + std::string(PgFeed::kCursor);
+        auto pointers = p.Pointers();
+        auto run = [&](PGconn* c, const std::string& sql, bool bound, ExecStatusType wanted) {
+            Result r(bound ? PQexecParams(c, sql.c_str(), static_cast<int>(p.values.size()),
+                                          p.types.data(), pointers.data(), nullptr, nullptr, 0)
+                           : PQexec(c, sql.c_str()));
+            return r && PQresultStatus(r.get()) == wanted ? std::move(r) : Result();
+        };
+        auto abandon = [&](Conn reader) -> std::optional<OpenResult> {
+            if (PQstatus(reader.get()) == CONNECTION_OK &&
+                PQtransactionStatus(reader.get()) != PQTRANS_IDLE) {
+                PQclear(PQexec(reader.get(), "ROLLBACK"));
+            }
+            if (PQstatus(reader.get()) == CONNECTION_OK) {
+                GiveBack(std::move(reader));
+            }
+            return std::nullopt;
+        };
+        // A reader kept from before may have lost its server meanwhile: one new try.
+        Conn reader;
+        for (int attempt = 0; attempt < 2 && !reader; ++attempt) {
+            const bool kept = attempt == 0 && !readers_->idle.empty();
+            try {
+                reader = TakeReader();
+            } catch (const base::EProviderError&) {
+                return std::nullopt;  // no connection more: read on the session's own
+            }
+            if (!run(reader.get(), "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", false,
+                     PGRES_COMMAND_OK)) {
+                if (kept && PQstatus(reader.get()) != CONNECTION_OK) {
+                    reader.reset();
+                    continue;
+                }
+                return abandon(std::move(reader));
+            }
+        }
+        if (!run(reader.get(), declare, true, PGRES_COMMAND_OK)) {
+            return abandon(std::move(reader));
+        }
+        Result first = run(reader.get(), fetch, false, PGRES_TUPLES_OK);
+        if (!first) {
+            return abandon(std::move(reader));
+        }
+        OpenResult result;
+        Shape shape;
+        result.rowset = ReadResult(first.get(), &shape);
+        size_t total = result.rowset->rows.Size();
+        if (total == kFirstRows) {
+            Result count =
+                run(reader.get(),
+                    "SELECT count(*) FROM (" + WithoutFinalSemicolon(text) + "\n) AS dbsuite_rows",
+                    true, PGRES_TUPLES_OK);
+            if (!count) {
+                return abandon(std::move(reader));
+            }
+            total = std::max(
+                total, static_cast<size_t>(ParseWhole(PQgetvalue(count.get(), 0, 0)).value_or(0)));
+        }
+        result.rowsAffected = static_cast<std::int64_t>(total);
+        if (total <= result.rowset->rows.Size()) {
+            PQclear(PQexec(reader.get(), "ROLLBACK"));
+            GiveBack(std::move(reader));
+            return result;
+        }
+        Rowset& rowset = *result.rowset;
+        rowset.feed = std::make_unique<PgFeed>(readers_, std::move(reader), std::move(shape),
+                                               rowset.rows, total, std::string(), fileName_);
+        return result;
+    }
+
+    // A query's text without the semicolon that may end it (a cursor took it, so nothing but
+    // comments follows), to stand inside another statement.
+    static std::string WithoutFinalSemicolon(const std::string& text) {
+        size_t i = 0;
+        while (i < text.size()) {
+            const size_t skip = SkipQuotedOrComment(text, i, kPostgresDialect);
+            if (skip != i) {
+                i = skip;
+            } else if (text[i] == ';') {
+                return text.substr(0, i);
+            } else {
+                ++i;
+            }
+        }
+        return text;
     }
 
     // The server refuses a text of more than one statement; the refusal says so as the file
@@ -1403,6 +1635,7 @@ private:
     Conn question_;  // asks Effect while the user's own transaction is open
     std::shared_ptr<Readers> readers_ = std::make_shared<Readers>();
     bool readOnly_ = false;
+    bool ownSettings_ = false;  // see MaySettle
 };
 
 }  // namespace
