@@ -889,6 +889,12 @@ private:
             throw base::EProviderError(LostMessage(Trimmed(PQerrorMessage(c))));
         }
         const std::string state = Field(r, PG_DIAG_SQLSTATE);
+        // A failure libpq reports itself carries no SQLSTATE. The first statement sent to a
+        // server that has gone away fails so, while the connection still reads as open; reading
+        // what is left on it finds it closed and marks it, so that the next call connects again.
+        if (state.empty() && (PQconsumeInput(c) == 0 || PQstatus(c) != CONNECTION_OK)) {
+            throw base::EProviderError(LostMessage(Trimmed(PQresultErrorMessage(r))));
+        }
         const std::string message = Field(r, PG_DIAG_MESSAGE_PRIMARY);
         const std::string cls = state.substr(0, 2);
         if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
