@@ -107,11 +107,7 @@ public:
     // A fast shutdown by the server's pid: it rolls back what is open and ends; then its folder
     // is removed.
     void Stop() {
-        if (watchdog_ > 0) {
-            kill(watchdog_, SIGKILL);
-            waitpid(watchdog_, nullptr, 0);
-            watchdog_ = 0;
-        }
+        EndWatchdog();
         if (pid_ > 0) {
             kill(pid_, SIGINT);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -130,7 +126,43 @@ public:
 
     const std::string& Socket() const { return socket_; }
 
+    // Stops the server at once, as a power cut would: no shutdown checkpoint, every connection
+    // cut; its data stays in the folder. Returns what failed, empty when it stopped.
+    std::string StopNow() {
+        EndWatchdog();
+        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w",
+                  "-t", "120", "stop"})) {
+            return "the server did not stop:\n" + Logs();
+        }
+        pid_ = 0;
+        return {};
+    }
+
+    // Starts the stopped server again on its folder (it recovers what was committed). Returns
+    // what failed, empty when it runs.
+    std::string StartAgain() {
+        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w", "-t",
+                  "120", "start"})) {
+            return "the server did not start again:\n" + Logs();
+        }
+        std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
+        pidFile >> pid_;
+        if (pid_ <= 0) {
+            return "no server pid:\n" + Logs();
+        }
+        StartWatchdog();
+        return Ready() ? std::string() : "the server does not answer:\n" + Logs();
+    }
+
 private:
+    void EndWatchdog() {
+        if (watchdog_ > 0) {
+            kill(watchdog_, SIGKILL);
+            waitpid(watchdog_, nullptr, 0);
+            watchdog_ = 0;
+        }
+    }
+
     // Should the test program die before its tear-down (a crash, a timeout's kill), a child of
     // its own stops the server and removes the folder, so that no server outlives the tests.
     // Stop ends the watchdog first, so it never signals a pid the server gave up.
@@ -240,6 +272,22 @@ const std::string& SocketFolder() {
 
 void StopServer() {
     TheServer().Stop();
+}
+
+bool StopServerNow() {
+    const std::string failure = TheServer().StopNow();
+    if (!failure.empty()) {
+        ADD_FAILURE() << failure;
+    }
+    return failure.empty();
+}
+
+bool StartServerAgain() {
+    const std::string failure = TheServer().StartAgain();
+    if (!failure.empty()) {
+        ADD_FAILURE() << failure;
+    }
+    return failure.empty();
 }
 
 std::string OwnerUri(const std::string& database) {

@@ -32,6 +32,11 @@ bool Exec(PGconn* conn, const std::string& sql);
 
 // Stops the server now (a program without the tests' own end: server_run.cpp).
 void StopServer();
+// Stops the running server at once (pg_ctl stop -m immediate: connections cut, no shutdown
+// checkpoint), and starts it again on the same data; each fails the test (and returns false)
+// when it cannot.
+bool StopServerNow();
+bool StartServerAgain();
 
 // A fresh database owned by "owner", for one test (its schemas may take the samples' names);
 // throws std::runtime_error when the server cannot make it. DropDatabase removes it, ending the
