@@ -49,6 +49,21 @@ ROWS = [
      "start/static/1000000", "start/static/sample", "time", None, ""),
     ("  for comparison: static, sample, vs the same window made directly with a Qt table",
      "start/static/sample", "start/bare_table/sample", "time", None, ""),
+    # Over a throwaway local PostgreSQL server, beside the same over a file (server_bench).
+    ("over a local server: open 成绩单, 1,000,000 records, every record read (vs the file)",
+     "srv_open/server/1000000", "srv_open/file/1000000", "time", None, ""),
+    ("  for comparison: the same open vs a bare libpq loop reading the rows into structs",
+     "srv_open/server/1000000", "srv_open/bare_libpq/1000000", "time", None, ""),
+    ("over a local server: the open to its first window (vs the file's)",
+     "srv_open_first/server/1000000", "srv_open_first/file/1000000", "time", None, ""),
+    ("over a local server: post one record in the middle of 1,000,000 (wall, vs the file)",
+     "srv_post/server/1000000", "srv_post/file/1000000", "time", None, ""),
+    ("over a local server: post one record in the middle of 1,000,000 (CPU, vs the file)",
+     "srv_post/server/1000000", "srv_post/file/1000000", "cpu", None, ""),
+    ("over a local server: keylink detail after one master move, 1,000,000 employees (vs the file)",
+     "srv_detail/server/1000000", "srv_detail/file/1000000", "time", None, ""),
+    ("over a local server: keylink's start, 1,000,000 employees, no index (vs the file)",
+     "srv_detail_start/server/1000000", "srv_detail_start/file/1000000", "time", None, ""),
 ]
 
 TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
