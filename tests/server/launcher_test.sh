@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# launcher_test.sh BUILD PG_BIN
+# The installed launcher on a server: installs the build into a fresh prefix, starts a throwaway
+# PostgreSQL cluster (a temporary folder, a unix socket there and no TCP port, run as nobody when
+# root, a database owned by a login without superuser rights), and runs
+# `dbsuite --server URI static` as a user runs it, for real under a virtual X server: the five
+# sample schemas are loaded into the server on the first start and kept on the next, and the
+# program's window opens on the server's data. Every process started here is ended by its own id.
+set -uo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD PG_BIN" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+pg_bin=$2
+for tool in cmake psql Xvfb xdotool xprop runuser; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is not installed (scripts/deps test installs it)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-launcher-XXXXXX")
+# The server's folder is its own, as the server's user must own it.
+cluster=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-launcher-pg-XXXXXX")
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody: "$cluster"
+  as_server=(runuser -u nobody --)
+fi
+xvfb_pid=
+program_pid=
+server_pid=
+stop() {  # stop PID: ends one process started here and waits for it
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+  fi
+}
+cleanup() {
+  stop "$program_pid"
+  stop "$xvfb_pid"
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -INT "$server_pid"  # a fast shutdown
+    for _ in $(seq 300); do
+      kill -0 "$server_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  rm -rf "$work" "$cluster"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+prefix=$work/prefix
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  echo "FAIL: cmake --install failed" >&2
+  exit 1
+fi
+launcher=$prefix/bin/dbsuite
+
+# --- the server ---
+if ! "${as_server[@]}" "$pg_bin/initdb" -D "$cluster/data" -U postgres -A trust -E UTF8 \
+     --locale=C --no-sync >"$work/initdb.log" 2>&1; then
+  cat "$work/initdb.log" >&2
+  echo "FAIL: initdb failed" >&2
+  exit 1
+fi
+printf "listen_addresses = ''\nunix_socket_directories = '%s'\nfsync = off\n" "$cluster" |
+  "${as_server[@]}" tee -a "$cluster/data/postgresql.conf" >/dev/null
+if ! "${as_server[@]}" "$pg_bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 120 \
+     start >"$work/pg_ctl.log" 2>&1; then
+  cat "$work/pg_ctl.log" "$cluster/server.log" >&2
+  echo "FAIL: the server did not start" >&2
+  exit 1
+fi
+server_pid=$(head -n 1 "$cluster/data/postmaster.pid")
+superuser="postgresql:///postgres?host=$cluster&user=postgres"
+psql -q "$superuser" -c "CREATE ROLE owner LOGIN NOSUPERUSER NOCREATEDB" &&
+  psql -q "$superuser" -c "CREATE DATABASE class OWNER owner" || {
+    echo "FAIL: no database for the class" >&2
+    exit 1
+  }
+uri="postgresql:///class?host=$cluster&user=owner"
+schemas() {
+  psql -At "$uri" -c "SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace
+                      WHERE nspname IN ('STUDENTS1', 'DEPT', 'LEAVE', 'SALES', 'MOVE')"
+}
+
+# --- the launcher's usage ---
+"$launcher" --server >"$work/usage.out" 2>&1
+status=$?
+[ $status -eq 2 ] && grep -q 'Usage: dbsuite --server SERVER NAME' "$work/usage.out" ||
+  fail "dbsuite --server without a server and a name did not print its usage (status $status)"
+"$launcher" --server "$uri" no-such-program >/dev/null 2>&1
+status=$?
+[ $status -eq 2 ] || fail "the launcher took an unknown program (status $status)"
+[ -z "$(schemas)" ] || fail "an unknown program loaded the samples: $(schemas)"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
+display=${DISPLAY#:}
+
+# Starts `dbsuite --server URI static` as the user of $work/home would, waits for its window
+# (not a box: a missing schema or an unreachable server shows one), and ends it.
+run_static() {  # run_static LOG
+  local window=
+  (
+    export HOME=$work/home DISPLAY=:$display QT_QPA_PLATFORM=xcb
+    unset XDG_DATA_HOME WAYLAND_DISPLAY DBSUITE_SERVER
+    exec "$launcher" --server "$uri" static >"$1" 2>&1
+  ) &
+  program_pid=$!
+  for _ in $(seq 150); do
+    window=$(DISPLAY=:$display xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null |
+             head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    fail "static showed no window through dbsuite --server"
+    cat "$1" >&2
+  else
+    case "$(DISPLAY=:$display xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null)" in
+      *DIALOG*) fail "static showed a box at its start on the server: $(cat "$1")" ;;
+    esac
+    # The running program reads the server: its connection is there.
+    local sessions
+    sessions=$(psql -At "$uri" -c "SELECT count(*) FROM pg_stat_activity
+                                   WHERE usename = 'owner' AND pid <> pg_backend_pid()")
+    [ "${sessions:-0}" -ge 1 ] || fail "static has no connection to the server"
+  fi
+  stop "$program_pid"
+  program_pid=
+}
+
+run_static "$work/first.log"
+[ "$(schemas)" = "DEPT LEAVE MOVE SALES STUDENTS1" ] ||
+  fail "the first start did not load the five samples (schemas: $(schemas))"
+grep -q "loaded the schema STUDENTS1" "$work/first.log" ||
+  fail "the first start did not say what it loaded: $(cat "$work/first.log")"
+psql -q "$uri" -c 'UPDATE "STUDENTS1".成绩单 SET 语文 = 99 WHERE 姓名 = '"'张三'"
+run_static "$work/second.log"
+grep -q "kept the schema STUDENTS1" "$work/second.log" ||
+  fail "the second start did not keep the schemas: $(cat "$work/second.log")"
+[ "$(psql -At "$uri" -c 'SELECT 语文 FROM "STUDENTS1".成绩单 WHERE 姓名 = '"'张三'")" = 99 ] ||
+  fail "the second start did not keep the class's changes"
+[ ! -e "$work/home/.local/share/dbsuite/databases/STUDENTS1.mdb" ] ||
+  fail "dbsuite --server copied the sample files as well"
+
+if [ $failures -eq 0 ]; then
+  echo "PASS: dbsuite --server loads the samples into the server once and starts the program on it"
+  exit 0
+fi
+exit 1
