@@ -21,17 +21,13 @@ for tool in cmake psql Xvfb xdotool xprop runuser; do
   fi
 done
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/cluster.sh"
+source "$here/../support/xvfb.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-launcher-XXXXXX")
-# The server's folder is its own, as the server's user must own it.
-cluster=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-launcher-pg-XXXXXX")
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown nobody: "$cluster"
-  as_server=(runuser -u nobody --)
-fi
 xvfb_pid=
 program_pid=
-server_pid=
 stop() {  # stop PID: ends one process started here and waits for it
   if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
     kill "$1" 2>/dev/null
@@ -41,14 +37,8 @@ stop() {  # stop PID: ends one process started here and waits for it
 cleanup() {
   stop "$program_pid"
   stop "$xvfb_pid"
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -INT "$server_pid"  # a fast shutdown
-    for _ in $(seq 300); do
-      kill -0 "$server_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-  fi
-  rm -rf "$work" "$cluster"
+  end_cluster
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -67,28 +57,8 @@ fi
 launcher=$prefix/bin/dbsuite
 
 # --- the server ---
-if ! "${as_server[@]}" "$pg_bin/initdb" -D "$cluster/data" -U postgres -A trust -E UTF8 \
-     --locale=C --no-sync >"$work/initdb.log" 2>&1; then
-  cat "$work/initdb.log" >&2
-  echo "FAIL: initdb failed" >&2
-  exit 1
-fi
-printf "listen_addresses = ''\nunix_socket_directories = '%s'\nfsync = off\n" "$cluster" |
-  "${as_server[@]}" tee -a "$cluster/data/postgresql.conf" >/dev/null
-if ! "${as_server[@]}" "$pg_bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 120 \
-     start >"$work/pg_ctl.log" 2>&1; then
-  cat "$work/pg_ctl.log" "$cluster/server.log" >&2
-  echo "FAIL: the server did not start" >&2
-  exit 1
-fi
-server_pid=$(head -n 1 "$cluster/data/postmaster.pid")
-superuser="postgresql:///postgres?host=$cluster&user=postgres"
-psql -q "$superuser" -c "CREATE ROLE owner LOGIN NOSUPERUSER NOCREATEDB" &&
-  psql -q "$superuser" -c "CREATE DATABASE class OWNER owner" || {
-    echo "FAIL: no database for the class" >&2
-    exit 1
-  }
-uri="postgresql:///class?host=$cluster&user=owner"
+start_cluster "$pg_bin" || exit 1
+uri=$cluster_uri
 schemas() {
   psql -At "$uri" -c "SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace
                       WHERE nspname IN ('STUDENTS1', 'DEPT', 'LEAVE', 'SALES', 'MOVE')"
@@ -104,7 +74,6 @@ status=$?
 [ $status -eq 2 ] || fail "the launcher took an unknown program (status $status)"
 [ -z "$(schemas)" ] || fail "an unknown program loaded the samples: $(schemas)"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb "$work" || exit 1
 display=${DISPLAY#:}
 
