@@ -76,8 +76,9 @@ enum class SourceKind {
 class RowFeed {
 public:
     virtual ~RowFeed() = default;
-    // The rows the result has in all, read or not; counted, in the same state of the file, when
-    // first asked for or when the rest is first read. Throws as Read does, but the feed goes on.
+    // The rows the result has in all, read or not, in the state of the file the rows come from. A
+    // feed may count them only when first asked for (or when the rest is first read); that count
+    // throws as Read does, but the feed goes on.
     virtual size_t Total() const = 0;
     // True once the last row is read, or once a read failed.
     virtual bool Done() const = 0;
