@@ -57,6 +57,7 @@ bool Recordset::Open(std::shared_ptr<Connection> connection, const std::string& 
 }
 
 void Recordset::Close() {
+    matched_.reset();
     rowset_.reset();
     connection_.reset();
     params_.clear();
@@ -153,6 +154,25 @@ void Recordset::SetRestriction(std::vector<Match> conditions) {
     pos_ = 0;
 }
 
+void Recordset::SetSortAndRestriction(std::vector<size_t> columns, std::vector<Match> conditions) {
+    RequireOpen();
+    for (size_t column : columns) {
+        CheckColumn(column);
+    }
+    for (const Match& m : conditions) {
+        CheckColumn(m.column);
+    }
+    sort_ = std::move(columns);
+    sortedValid_ = false;
+    passedUnsorted_ = false;
+    if (sort_.empty()) {
+        sorted_ = {};
+    }
+    restriction_ = std::move(conditions);
+    RebuildView();
+    pos_ = 0;
+}
+
 // --- the natural order, the sorted order and the view ---
 
 void Recordset::ResetNatural() {
@@ -216,6 +236,10 @@ std::uint32_t Recordset::ViewAt(size_t pos) const {
 }
 
 void Recordset::RebuildView() {
+    matched_.reset();
+    if (!restriction_.empty() && !rowset_->Complete() && MatchInFile()) {
+        return;
+    }
     // A sort or a restriction reads every row now, so that a file that fails says so here; the
     // sort itself is made when the order is first used.
     if (!sort_.empty() || !restriction_.empty()) {
@@ -278,6 +302,12 @@ void Recordset::RebuildView() {
                 view_.push_back(row);
             }
         }
+        // An empty value matches null and the empty text, which the sort puts apart, null first.
+        if (std::any_of(leading.begin(), leading.end(), [](const detail::Criterion* c) {
+                return c->textColumn && c->kind == detail::Criterion::Kind::NullOrEmpty;
+            })) {
+            detail::SortKeys(rows, rowset_->columns, sort_).Sort(view_);
+        }
         return;
     }
     EnsureOrder();
@@ -315,9 +345,72 @@ void Recordset::RebuildView() {
     }
 }
 
+bool Recordset::MatchInFile() {
+    if (!connection_ || !connection_->Connected()) {
+        return false;
+    }
+    std::vector<detail::Criterion> criteria;
+    std::vector<provider::TextMatch> texts;
+    for (const Match& m : restriction_) {
+        criteria.push_back(detail::MakeCriterion(m.column, rowset_->columns[m.column], m.value));
+        const detail::Criterion& c = criteria.back();
+        if (!c.textColumn || c.kind == detail::Criterion::Kind::Never) {
+            return false;
+        }
+        texts.push_back(
+            {m.column, c.kind == detail::Criterion::Kind::Text ? c.text : std::string()});
+    }
+    std::unique_ptr<provider::RowStore> rows =
+        connection_->Session().MatchingRows(source_, kind_, *rowset_, texts);
+    if (!rows) {
+        return false;
+    }
+    // The file compares as the rows in memory are compared; each row is still held to the same
+    // criteria, so that the view is what the rows in memory would give.
+    view_.clear();
+    for (std::uint32_t row = 0; row < rows->Size(); ++row) {
+        if (std::all_of(criteria.begin(), criteria.end(), [&](const detail::Criterion& c) {
+                return detail::CompareRow(*rows, row, c) == 0;
+            })) {
+            view_.push_back(row);
+        }
+    }
+    if (!sort_.empty()) {
+        detail::SortKeys(*rows, rowset_->columns, sort_).Sort(view_);
+    }
+    matched_ = std::move(rows);
+    viewOwn_ = true;
+    return true;
+}
+
+void Recordset::LeaveMatched() {
+    if (!matched_) {
+        return;
+    }
+    rowset_->ReadAll();
+#ifndef NDEBUG
+    std::vector<std::int64_t> heldApart;
+    for (std::uint32_t row : view_) {
+        heldApart.push_back(matched_->Rowid(row));
+    }
+#endif
+    const std::int64_t pos = pos_;
+    RebuildView();
+    pos_ = pos;
+#ifndef NDEBUG
+    assert(heldApart.size() == ViewCount());
+    for (size_t i = 0; i < heldApart.size(); ++i) {
+        assert(heldApart[i] == rowset_->rows.Rowid(ViewAt(i)));
+    }
+#endif
+}
+
 base::Variant Recordset::ValueThroughView(std::int64_t pos, size_t column) const {
     const std::uint32_t row = Physical(pos);
     CheckColumn(column);
+    if (matched_) {
+        return matched_->Get(row, column);
+    }
     const auto [store, index] = rowset_->Find(row);
     if (store == nullptr) {
         // The file failed before the row could be read; the view has shrunk to what was read.
@@ -521,6 +614,9 @@ size_t Recordset::MemoryBytes() const {
     if (rowset_) {
         bytes += rowset_->rows.MemoryBytes();
     }
+    if (matched_) {
+        bytes += matched_->MemoryBytes();
+    }
     bytes += (natural_.capacity() + sorted_.capacity() + view_.capacity()) * sizeof(std::uint32_t);
     return bytes;
 }
@@ -533,7 +629,7 @@ void Recordset::RequireOpen() const {
     }
 }
 
-void Recordset::RequireWritable() const {
+void Recordset::RequireWritable() {
     RequireOpen();
     if (lock_ != LockType::Optimistic && lock_ != LockType::Pessimistic &&
         lock_ != LockType::BatchOptimistic) {
@@ -545,6 +641,7 @@ void Recordset::RequireWritable() const {
     // A read-only file is left to the provider, whose message names the file.
     // A write changes the file: the rows not read yet are read first, from the file as it was.
     rowset_->ReadAll();
+    LeaveMatched();
 }
 
 void Recordset::CheckRow(const std::vector<base::Variant>& values,

@@ -38,7 +38,13 @@
 //
 // A table that is still being read (provider.h, Rowset::feed) counts every row from the start; a
 // row not read yet is read when its value is asked for, and a sort, a restriction or a write first
-// reads them all. Until then the natural order stays the identity, so a position is a row.
+// reads them all. Until then the natural order stays the identity, so a position is a row. Only a
+// restriction on text columns of such a table is the exception: its rows are found by the file's
+// own scan, in the state of the file the rest is read from (provider.h, Session::MatchingRows),
+// and held apart (matched_), sorted as the view would sort them, while the rest is read behind;
+// positions then index them. They are the rows, in the order, that the rows in memory give, so the
+// view turns to those at the next sort, restriction, requery or write (which reads every row
+// first), with every position kept.
 //
 // A written row keeps its place in the view until the sort or the restriction is set again or the
 // recordset is requeried, even when the write changed a value it was sorted or restricted by.
@@ -112,6 +118,9 @@ public:
     // conditions are on the leading sort columns (a binary search), else one pass. The cursor goes
     // to the first row of the new view.
     void SetRestriction(std::vector<Match> conditions);
+    // SetSort and SetRestriction at once: the rows are read for the two together, so that a
+    // table still being read and restricted on text columns is not read whole for the sort.
+    void SetSortAndRestriction(std::vector<size_t> columns, std::vector<Match> conditions);
     // The value at view position `pos` (0..n-1).
     base::Variant ValueAt(std::int64_t pos, size_t column) const {
         // While a position is a physical row (no sort, no restriction, nothing inserted before
@@ -160,10 +169,15 @@ private:
     // not yet.
     base::Variant ValueThroughView(std::int64_t pos, size_t column) const;
     void RequireOpen() const;
-    void RequireWritable() const;
+    // Also reads every row and leaves the rows held apart, keeping every position.
+    void RequireWritable();
     void CheckRow(const std::vector<base::Variant>& values, const std::vector<bool>& changed) const;
     void CheckColumn(size_t column) const;
     void RebuildView();
+    // The view of a restriction found by the file's scan (matched_); false when it cannot be.
+    bool MatchInFile();
+    // Turns a view held apart into the same view of the rows in memory, every row read.
+    void LeaveMatched();
     // The natural order: the identity (every physical row in turn) until an insert before the
     // end or a delete spells it out into natural_.
     void ResetNatural();
@@ -198,6 +212,9 @@ private:
     bool passedUnsorted_ = false;       // a restriction was found by a pass, the rows unsorted
     std::vector<std::uint32_t> view_;   // what positions index, while restricted (viewOwn_)
     bool viewOwn_ = false;              // else positions index the order itself
+    // the rows of the restriction, found by the file's scan while the rest is still being read;
+    // view_ then indexes them
+    std::unique_ptr<provider::RowStore> matched_;
     std::vector<size_t> sort_;
     std::vector<Match> restriction_;
     std::int64_t pos_ = -1;

@@ -12,6 +12,8 @@
 //                 index on 部门代号 (as the sample's), the detail restricted to the first
 //                 manager's department; and a bare SQLite loop reading the managers and
 //                 scanning 员工名单 for that department
+//   detail_move_reading/*  a master move right after that start, while the rest of 员工名单 is
+//                 still to be read; and a bare SQLite loop scanning 员工名单 for that department
 // Names are scenario/subject/records; scripts/bench pairs them up.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/recordset.h"
 #include "bench/bench_data.h"
 #include "bench/every_record.h"
 #include "bench/peak_memory.h"
@@ -271,6 +274,10 @@ void BM_DetailDataSet(benchmark::State& state) {
     if (keylink == nullptr) {
         keylink = new Keylink(file);
     }
+    // The moves are timed as the program makes them once it has waited for events: the rest of the
+    // employees read (detail_move_reading times one before).
+    while (ado::ReadPendingRows(4096)) {
+    }
     db::TADOTable& master = keylink->master;
     db::TADOTable& detail = keylink->detail;
     master.First();
@@ -381,6 +388,54 @@ void BM_DetailStartBareSqlite(benchmark::State& state) {
         static_cast<double>(shown) / static_cast<double>(state.iterations());
 }
 
+// keylink's first master move, right after its start, before the rest of the employees is read:
+// the second manager's department found by a scan of the file (no index). Start and close are not
+// timed.
+void BM_DetailMoveWhileReadingDataSet(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0), false);
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto keylink = std::make_unique<Keylink>(file);
+        state.ResumeTiming();
+        keylink->master.Next();
+        shown += keylink->detail.RecordCount();
+        state.PauseTiming();
+        keylink.reset();
+        state.ResumeTiming();
+    }
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
+// The same rows through bare SQLite on an open connection: a scan of 员工名单 for the second
+// manager's department, read into memory.
+void BM_DetailMoveWhileReadingBareSqlite(benchmark::State& state) {
+    const std::string file = bench::DeptFile(kDepartments, state.range(0), false);
+    sqlite3* db = nullptr;
+    bench::Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* st = nullptr;
+    bench::Check(
+        sqlite3_prepare_v2(db, "SELECT * FROM 员工名单 WHERE 部门代号 = ?", -1, &st, nullptr), db,
+        "prepare");
+    const std::string code = bench::DepartmentCode(1);
+    std::int64_t shown = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(st, 1, code.c_str(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        std::vector<Employee> employees;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            employees.push_back({Column(st, 0), Column(st, 1), Column(st, 2)});
+        }
+        sqlite3_reset(st);
+        shown += static_cast<std::int64_t>(employees.size());
+        benchmark::DoNotOptimize(employees.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.counters["employees_a_move"] =
+        static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+
 // The peak is the high-water mark, so it counts what the data set holds while open.
 void RegisterPeakWorks() {
     bench::PeakWorks()["open_dataset"] = [](const std::string& file) {
@@ -433,6 +488,14 @@ void RegisterBenchmarks() {
         ->Arg(kMillion)
         ->Unit(kMillisecond);
     benchmark::RegisterBenchmark("detail_start/bare_sqlite/1000000", BM_DetailStartBareSqlite)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("detail_move_reading/dataset/1000000",
+                                 BM_DetailMoveWhileReadingDataSet)
+        ->Arg(kMillion)
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("detail_move_reading/bare_sqlite/1000000",
+                                 BM_DetailMoveWhileReadingBareSqlite)
         ->Arg(kMillion)
         ->Unit(kMillisecond);
 }

@@ -41,6 +41,10 @@ ROWS = [
     ("keylink's start: components opened, first department's employees, 1,000,000, no index "
      "(vs bare loop)",
      "detail_start/dataset/1000000", "detail_start/bare_sqlite/1000000", "time", 1.2, ""),
+    ("keylink's first master move after the start, the rest of 员工名单 still to be read, no index "
+     "(vs bare scan)",
+     "detail_move_reading/dataset/1000000", "detail_move_reading/bare_sqlite/1000000", "time",
+     1.2, ""),
     ("start to first painted window: static, sample database (vs bare Qt window)",
      "start/static/sample", "start/bare_window/sample", "time", 1.3, ""),
     ("start to first painted window: static, 1,000,000 records (vs bare Qt window)",

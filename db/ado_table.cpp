@@ -113,10 +113,10 @@ void TADOTable::DoAfterOpen() {
         }
         sort.push_back(static_cast<size_t>(col));
     }
-    recordset_->SetSort(sort);
     restrictionApplied_ = false;
     std::vector<Pair> pairs = ResolvePairs();
     if (pairs.empty()) {
+        recordset_->SetSort(sort);
         return;
     }
     std::vector<ado::Match> matches;
@@ -130,7 +130,8 @@ void TADOTable::DoAfterOpen() {
         lastRestriction_.push_back(v);
         matches.push_back({p.detailColumn, v});
     }
-    recordset_->SetRestriction(matches);
+    // Both at once: the master's detail is found without sorting every record first.
+    recordset_->SetSortAndRestriction(sort, matches);
     restrictionApplied_ = true;
 }
 

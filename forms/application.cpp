@@ -66,10 +66,17 @@ void TApplication::Initialize(int& argc, char** argv) {
 void TApplication::StartReading() {
     // The reading starts once the window that opened the table has had a moment to show itself;
     // from then on a zero timer, which fires once the events waiting have been handled, reads in
-    // the time that the window does not need.
+    // the time that the window does not need. The moment counts from the loop's next turn: a table
+    // opened while the window is made may be followed by more of its making (another table's
+    // open, a scan for a master's detail) that outlasts the moment itself.
     constexpr int kSettleMs = 50;
     if (reader_ && !reader_->isActive()) {
         reader_->start(kSettleMs);
+        QTimer::singleShot(0, reader_, [this] {
+            if (reader_->isActive() && reader_->interval() == kSettleMs) {
+                reader_->start(kSettleMs);
+            }
+        });
     }
 }
 

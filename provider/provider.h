@@ -76,7 +76,9 @@ enum class SourceKind {
 class RowFeed {
 public:
     virtual ~RowFeed() = default;
-    // The rows the result has in all, read or not.
+    // The rows the result has in all, read or not, in the state of the file the rows come from. A
+    // feed may count them only when first asked for (or when the rest is first read); that count
+    // throws as Read does, but the feed goes on.
     virtual size_t Total() const = 0;
     // True once the last row is read, or once a read failed.
     virtual bool Done() const = 0;
@@ -95,12 +97,11 @@ struct Rowset {
     std::vector<Column> columns;
     RowStore rows{{}};
     // Rows not read yet, or null. A table or view opened by name, and a query, reads at once
-    // only its first rows (enough for a window), counts the others,
-    // and holds the file in the state it had at that moment until it has read them: every row
-    // belongs to one state of the file and the count stays exact. The rest is read when a row of it
-    // is asked for (ReadTo), while the application waits for events (ReadPendingRows), and before
-    // anything is written through any session, so that the reading never meets a change of its own
-    // process.
+    // only its first rows (enough for a window), counts the others (RowFeed::Total), and holds the
+    // file in the state it had at that moment until it has read them: every row belongs to one
+    // state of the file and the count stays exact. The rest is read when a row of it is asked for
+    // (ReadTo), while the application waits for events (ReadPendingRows), and before anything is
+    // written through any session, so that the reading never meets a change of its own process.
     std::unique_ptr<RowFeed> feed;
     // The one base table that changes are written to; empty when the result is read-only.
     std::string baseTable;
@@ -137,6 +138,13 @@ struct RowImage {
     std::vector<bool> changed;            // per column, written by an update or insert
 };
 
+// One condition of Session::MatchingRows: the text of result column `column` equals `text` byte
+// for byte, as the row's cell reads into the store; an empty text asks for null or the empty text.
+struct TextMatch {
+    size_t column = 0;
+    std::string text;
+};
+
 // One open database file.
 class Session {
 public:
@@ -170,6 +178,15 @@ public:
     virtual std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid);
     // Deletes one row; fails, changing nothing, when it was changed or deleted since read.
     virtual void DeleteRow(const Rowset& rowset, const RowImage& row) = 0;
+    // The rows of `rowset`, opened from `source` of `kind` by this session and still being read,
+    // whose text columns hold the texts of `matches`: found by the file's own scan, in the state of
+    // the file the rest is read from, in the rowset's order, each with its row id and its cells
+    // read as the rowset reads them. Null when this session cannot find them so (the caller then
+    // reads every row and matches them itself). Throws as reading the rowset does. Sessions that
+    // cannot keep this default, which gives null.
+    virtual std::unique_ptr<RowStore> MatchingRows(const std::string& source, SourceKind kind,
+                                                   const Rowset& rowset,
+                                                   const std::vector<TextMatch>& matches);
     // True when running `sql` would change the database (an action statement). A text that does
     // not compile counts as not changing anything: opening it reports its fault. Sessions that
     // cannot tell (test doubles) keep this default, false.

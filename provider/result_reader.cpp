@@ -155,16 +155,22 @@ std::function<void()>& Hook() {
 // Its last rows may be read ahead of the others, by a second statement on the same connection:
 // while the first is open the connection keeps one read of the file, so both see the same rows.
 // They are held apart (the store is filled in order) until the rows read in order reach them.
+// The rows are counted the same way, when their number is first asked for or the rest is first
+// read (unless the open counted them already): a result restricted by the file's own scan
+// (Session::MatchingRows) shows before its count is made.
 class SqliteFeed final : public RowFeed {
 public:
-    SqliteFeed(sqlite3* db, Statement stmt, std::unique_ptr<ScanCache> cache, CellReader cells,
-               RowStore& rows, size_t total, std::string fileName, const ReadOptions& options)
+    // `count` is the prepared count, null when `total` is already known.
+    SqliteFeed(sqlite3* db, Statement stmt, Statement count, std::optional<size_t> total,
+               std::unique_ptr<ScanCache> cache, CellReader cells, RowStore& rows,
+               std::string fileName, const ReadOptions& options)
         : db_(db),
           stmt_(std::move(stmt)),
           cache_(std::move(cache)),
           cells_(std::move(cells)),
           rows_(rows),
-          total_(total),
+          count_(std::move(count)),
+          total_(total ? std::optional<size_t>(std::max(*total, rows.Size())) : std::nullopt),
           fileName_(std::move(fileName)),
           source_(options.source),
           lastRowsSql_(options.lastRowsSql) {
@@ -174,7 +180,18 @@ public:
     SqliteFeed(const SqliteFeed&) = delete;
     SqliteFeed& operator=(const SqliteFeed&) = delete;
 
-    size_t Total() const override { return total_; }
+    size_t Total() const override {
+        if (!total_ && stmt_ && count_) {
+            const int rc = sqlite3_step(count_.get());
+            if (rc != SQLITE_ROW) {
+                ThrowSqliteError(db_, rc, fileName_, source_);
+            }
+            total_ =
+                std::max(static_cast<size_t>(sqlite3_column_int64(count_.get(), 0)), rows_.Size());
+            count_.reset();
+        }
+        return total_ ? *total_ : rows_.Size();
+    }
     bool Done() const override { return !stmt_; }
     sqlite3* Db() const { return db_; }
 
@@ -184,7 +201,7 @@ public:
         }
         try {
             // Once the count is reached, one more step ends the statement and lets go of the file.
-            for (size_t i = 0; i < count || rows_.Size() >= total_; ++i) {
+            for (size_t i = 0; i < count || rows_.Size() >= Total(); ++i) {
                 const int rc = sqlite3_step(stmt_.get());
                 if (rc == SQLITE_DONE) {
                     End();
@@ -206,7 +223,7 @@ public:
         // doubles it, until reading on in order is the cheaper way.
         constexpr size_t kFirst = 1024;
         constexpr size_t kMost = 65536;
-        if (!stmt_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= total_) {
+        if (!stmt_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= Total()) {
             return nullptr;
         }
         if (last_ && last_->Size() >= count) {
@@ -216,7 +233,7 @@ public:
         while (wanted < count) {
             wanted *= 2;
         }
-        wanted = std::min(wanted, total_ - rows_.Size());
+        wanted = std::min(wanted, Total() - rows_.Size());
         std::vector<ColumnType> kinds;
         for (size_t col = 0; col < rows_.ColumnCount(); ++col) {
             kinds.push_back(rows_.Type(col));
@@ -243,6 +260,7 @@ private:
         }
         last_.reset();
         stmt_.reset();
+        count_.reset();
         RemovePendingFeed(this);
         cache_.reset();
         rows_.ShrinkToFit();
@@ -253,7 +271,8 @@ private:
     std::unique_ptr<ScanCache> cache_;
     CellReader cells_;
     RowStore& rows_;
-    size_t total_;
+    mutable Statement count_;  // the count, prepared with its parameters, until it is made
+    mutable std::optional<size_t> total_;
     std::string fileName_;
     std::string source_;
     std::string lastRowsSql_;
@@ -271,24 +290,19 @@ bool FeedsOpenOn(sqlite3* db) {
 // Rows read a step: small enough that a step between two events is not felt.
 constexpr size_t kReadStep = 4096;
 
-// The rows of a result, counted while its statement holds the file's state; nullopt when the count
-// cannot be prepared.
-std::optional<std::int64_t> CountRows(sqlite3* db, const ReadOptions& options,
-                                      const std::string& fileName) {
+// The count of a result's rows, prepared with its parameters, to be made while the result's
+// statement holds the file's state; null when it cannot be prepared.
+Statement PrepareCount(sqlite3* db, const ReadOptions& options) {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, options.countSql.c_str(), -1, &raw, nullptr);
     Statement count(raw);
     if (prepared != SQLITE_OK || !count) {
-        return std::nullopt;
+        return nullptr;
     }
     for (size_t i = 0; i < options.countParams.size(); ++i) {
         BindParam(count.get(), static_cast<int>(i + 1), options.countParams[i]);
     }
-    const int rc = sqlite3_step(count.get());
-    if (rc != SQLITE_ROW) {
-        ThrowSqliteError(db, rc, fileName, options.source);
-    }
-    return sqlite3_column_int64(count.get(), 0);
+    return count;
 }
 
 // What the values of a column whose kind is learnt from them say of that kind, over every row:
@@ -560,12 +574,18 @@ void SettleColumns(Rowset& rowset, const std::vector<bool>& learnt) {
     TakeLearntKinds(rowset, learnt);
 }
 
-// The rows of a result whose first rows are read, and, for a result with learnt columns, their
-// kinds settled now as a read of every row would settle them (the store's columns converted);
-// nullopt when the rest is to be read at once.
-std::optional<size_t> CountRest(sqlite3* db, const ReadOptions& options,
-                                const std::vector<bool>& learnt, Rowset& rowset,
-                                const std::string& fileName) {
+// How the rows of a result whose first rows are read are counted: the count prepared, to be made
+// when first needed, or, for a result with learnt columns, counted now while their kinds are
+// settled as a read of every row would settle them (the store's columns converted).
+struct RestCount {
+    Statement count;
+    std::optional<size_t> total;
+};
+
+// The rest's count; nullopt when the rest is to be read at once.
+std::optional<RestCount> CountRest(sqlite3* db, const ReadOptions& options,
+                                   const std::vector<bool>& learnt, Rowset& rowset,
+                                   const std::string& fileName) {
     std::vector<size_t> columns;
     for (size_t col = 0; col < learnt.size(); ++col) {
         if (learnt[col]) {
@@ -573,8 +593,11 @@ std::optional<size_t> CountRest(sqlite3* db, const ReadOptions& options,
         }
     }
     if (columns.empty()) {
-        const std::optional<std::int64_t> total = CountRows(db, options, fileName);
-        return total ? std::optional<size_t>(static_cast<size_t>(*total)) : std::nullopt;
+        Statement count = PrepareCount(db, options);
+        if (!count) {
+            return std::nullopt;
+        }
+        return RestCount{std::move(count), std::nullopt};
     }
     const std::optional<RowsAndValues> scan = ScanLearntColumns(db, options, columns, fileName);
     if (!scan) {
@@ -595,7 +618,7 @@ std::optional<size_t> CountRest(sqlite3* db, const ReadOptions& options,
         }
     }
     TakeLearntKinds(rowset, learnt);
-    return scan->total;
+    return RestCount{nullptr, scan->total};
 }
 
 }  // namespace
@@ -634,13 +657,13 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
         static_cast<size_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
     const bool passedOver = scanned > kPassedOverPerRow * (rows.Size() + 1);
     if (more && !sorted && !passedOver) {
-        // The statement is open and holds the file's state for the rest: the count made now is
-        // of the same rows.
-        if (const std::optional<size_t> total =
+        // The statement is open and holds the file's state for the rest: a count made while it
+        // is is of the same rows.
+        if (std::optional<RestCount> rest =
                 CountRest(db, options, read.learnt, *rowset, fileName)) {
             rowset->feed = std::make_unique<SqliteFeed>(
-                db, std::move(owned), std::move(cache), std::move(cells), rows,
-                std::max(*total, rows.Size()), fileName, options);
+                db, std::move(owned), std::move(rest->count), rest->total, std::move(cache),
+                std::move(cells), rows, fileName, options);
             return rowset;
         }
     }

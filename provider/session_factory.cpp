@@ -1,4 +1,4 @@
-// OpenSession and the replaceable factory behind it; the default of Session::ReadRow.
+// OpenSession and the replaceable factory behind it; the defaults of Session's optional members.
 #include <cstdlib>
 
 #include "base/exceptions.h"
@@ -22,6 +22,11 @@ SessionFactory& Factory() {
 std::vector<base::Variant> Session::ReadRow(const Rowset& rowset, std::int64_t) {
     throw base::EProviderError("The record in '" + rowset.baseTable +
                                "' cannot be read back through this session");
+}
+
+std::unique_ptr<RowStore> Session::MatchingRows(const std::string&, SourceKind, const Rowset&,
+                                                const std::vector<TextMatch>&) {
+    return nullptr;
 }
 
 bool Session::ChangesData(const std::string&) {

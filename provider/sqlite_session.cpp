@@ -15,10 +15,12 @@
 // so that a damaged file is reported at open. The default rollback journal is kept.
 //
 // Tables and views by name: a table read in row id order (when it has row ids); each reads its
-// first kFirstRows rows and its count at once, and the rest as provider.h says of Rowset::feed; a
-// table's last rows may be read ahead, in reverse row id order. Before it writes, and before a
-// statement that is not a plain query, a session reads the rest of every result of the process
-// still being read; as it closes, the rest of its own.
+// first kFirstRows rows at once, its count when first asked for (unless the open must read every
+// value of a column to learn its kind), and the rest as provider.h says of Rowset::feed; a table's
+// last rows may be read ahead, in reverse row id order, and a table's rows whose texts match given
+// ones found by the file's own scan (MatchingRows), both while the rest is still to be read. Before
+// it writes, and before a statement that is not a plain query, a session reads the rest of every
+// result of the process still being read; as it closes, the rest of its own.
 //
 // Statements: a query reads its first kFirstRows rows and counts the others in the same state of
 // the file (the query as a subquery of a count), as a table does; the rest follows as provider.h
@@ -322,7 +324,83 @@ public:
         return values;
     }
 
+    std::unique_ptr<RowStore> MatchingRows(const std::string& source, SourceKind kind,
+                                           const Rowset& rowset,
+                                           const std::vector<TextMatch>& matches) override {
+        // Only a table by name whose rows are still being read: its statement holds the file's
+        // state, so a second statement on this connection reads that same state.
+        if (kind == SourceKind::Statement || rowset.Complete() || !rowset.hasRowid ||
+            matches.empty()) {
+            return nullptr;
+        }
+        const std::optional<TableInfo> table = FindTable(db_.get(), source, fileName_);
+        if (!table || table->isView || table->rowidName.empty() ||
+            rowset.baseTable != table->name || !Utf8()) {
+            return nullptr;
+        }
+        // A text cell reads as CAST(c AS TEXT) gives it in a file of UTF-8 (cell_codec.h: a
+        // blob's bytes as they are), so this is the exact comparison the rows in memory are
+        // matched by.
+        std::string where;
+        std::vector<const std::string*> texts;
+        for (const TextMatch& m : matches) {
+            if (m.column >= rowset.columns.size()) {
+                return nullptr;
+            }
+            const std::string cell =
+                "CAST(" + QuoteIdentifier(rowset.columns[m.column].name) + " AS TEXT)";
+            where += where.empty() ? " WHERE " : " AND ";
+            if (m.text.empty()) {
+                where += "coalesce(" + cell + ", '') = '' COLLATE BINARY";
+            } else {
+                where += cell + " = ? COLLATE BINARY";
+                texts.push_back(&m.text);
+            }
+        }
+        Statement stmt =
+            PrepareOwn(db_.get(),
+                       "SELECT " + table->rowidName + ", * FROM " + QuoteIdentifier(table->name) +
+                           where + " ORDER BY " + table->rowidName,
+                       fileName_, table->name);
+        if (static_cast<size_t>(sqlite3_column_count(stmt.get())) != rowset.columns.size() + 1) {
+            return nullptr;
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), texts[i]->data(),
+                              static_cast<int>(texts[i]->size()), SQLITE_STATIC);
+        }
+        std::vector<ColumnType> kinds;
+        for (size_t c = 0; c < rowset.rows.ColumnCount(); ++c) {
+            kinds.push_back(rowset.rows.Type(c));
+        }
+        auto rows = std::make_unique<RowStore>(kinds);
+        int rc = SQLITE_DONE;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const size_t row = rows->AppendRow(sqlite3_column_int64(stmt.get(), 0));
+            for (size_t c = 0; c < kinds.size(); ++c) {
+                ReadCell(stmt.get(), static_cast<int>(c + 1), *rows, row, c, rowset.columns[c].name,
+                         table->name);
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            ThrowSqliteError(db_.get(), rc, fileName_, table->name);
+        }
+        return rows;
+    }
+
 private:
+    // True when the file's texts are UTF-8.
+    bool Utf8() {
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db_.get(), "PRAGMA main.encoding", -1, &raw, nullptr);
+        Statement stmt(raw);
+        if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) {
+            return false;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        return text != nullptr && std::strcmp(text, "UTF-8") == 0;
+    }
+
     OpenResult OpenTable(const TableInfo& table) {
         bool withRowid = !table.rowidName.empty();
         std::string sql = "SELECT " + (withRowid ? table.rowidName + ", " : std::string()) +

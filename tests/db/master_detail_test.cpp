@@ -1,6 +1,11 @@
 // The table master-detail link and the query with parameters fed from a master.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "ado/recordset.h"
 #include "base/events.h"
 #include "db/ado_components.h"
 #include "fixture.h"
@@ -132,6 +137,159 @@ TEST_F(Linked, WithoutAnOpenMasterTheStoredValueIsUsed) {
     detail.Open();
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e2"}));
 }
+
+// A detail of `employees` records under managers of the codes C01, empty, B01, c01, null and
+// Z99. Employee i (from 1) is "e<i>" in the department by i % 6: C01, B01, null, c01, the empty
+// text, and a blob of the bytes of "C01" (as another tool may have written it).
+class LongDetail : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        Exec("DEPT.mdb",
+             "CREATE TABLE 主管名单 (部门代码 TEXT(3), 主管姓名 TEXT(10));"
+             "INSERT INTO 主管名单 VALUES ('C01','甲'), ('','乙'), ('B01','丙'), ('c01','丁'), "
+             "(NULL,'戊'), ('Z99','己');"
+             "CREATE TABLE 员工名单 (姓名 TEXT(10), 部门代号 TEXT(3) COLLATE NOCASE);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                 std::to_string(GetParam()) +
+                 ") INSERT INTO 员工名单 SELECT 'e' || i, CASE i % 6 WHEN 0 THEN 'C01' WHEN 1 "
+                 "THEN 'B01' WHEN 2 THEN NULL WHEN 3 THEN 'c01' WHEN 4 THEN '' ELSE x'433031' "
+                 "END FROM n;");
+        connection.SetName("Connection1");
+        connection.SetConnectionString(ConnectionString("DEPT.mdb"));
+        master.SetName("ADOTable1");
+        master.SetConnection(&connection);
+        master.SetTableName("主管名单");
+        masterSource.SetDataSet(&master);
+        detail.SetName("ADOTable2");
+        detail.SetConnection(&connection);
+        detail.SetTableName("员工名单");
+        detail.SetIndexFieldNames("部门代号");
+        detail.SetMasterFields("部门代码");
+        detail.SetMasterSource(&masterSource);
+    }
+    void TearDown() override {
+        detail.Close();
+        master.Close();
+        while (ado::ReadPendingRows(SIZE_MAX)) {
+        }
+    }
+
+    // The employees the detail is to show for the master's code, in order: the text compared
+    // byte for byte; an empty code asks for null and the empty text, null first as the sort has it.
+    std::vector<std::string> Expected(const base::Variant& code) const {
+        std::vector<int> departments;
+        if (code.IsNull() || code.AsString().empty()) {
+            departments = {2, 4};
+        } else if (code.AsString() == "C01") {
+            departments = {0, 5};
+        } else if (code.AsString() == "B01") {
+            departments = {1};
+        } else if (code.AsString() == "c01") {
+            departments = {3};
+        }
+        std::vector<std::string> names;
+        const bool nullFirst = departments == std::vector<int>{2, 4};
+        for (size_t pass = 0; pass < (nullFirst ? 2u : 1u); ++pass) {
+            for (int i = 1; i <= GetParam(); ++i) {
+                const int d = i % 6;
+                const bool wanted = nullFirst ? d == departments[pass]
+                                              : std::find(departments.begin(), departments.end(),
+                                                          d) != departments.end();
+                if (wanted) {
+                    names.push_back("e" + std::to_string(i));
+                }
+            }
+        }
+        return names;
+    }
+
+    // Every master in turn, the detail's records beside what it is to show.
+    void ExpectEveryDepartment(const std::string& when) {
+        master.First();
+        while (!master.Eof()) {
+            const base::Variant code = master.FieldByName("部门代码")->Value();
+            SCOPED_TRACE(when + ", code " + (code.IsNull() ? "null" : "'" + code.AsString() + "'"));
+            const std::vector<std::string> expected = Expected(code);
+            EXPECT_EQ(detail.RecordCount(), static_cast<std::int64_t>(expected.size()));
+            std::vector<std::string> shown;
+            detail.First();
+            while (!detail.Eof()) {
+                shown.push_back(detail.FieldByName("姓名")->AsString());
+                detail.Next();
+            }
+            EXPECT_EQ(shown, expected);
+            master.Next();
+        }
+    }
+
+    TempFolder folder;
+    db::TADOConnection connection;
+    db::TADOTable master;
+    db::TDataSource masterSource;
+    db::TADOTable detail;
+};
+
+TEST_P(LongDetail, EveryDepartmentShowsItsEmployeesBeforeAndAfterTheRestIsRead) {
+    master.Open();
+    detail.Open();
+    // Beyond the first rows of a table, the rest is still to be read while the detail shows.
+    EXPECT_EQ(ado::ReadPendingRows(0), GetParam() > 2000);
+    ExpectEveryDepartment("at open");
+    while (ado::ReadPendingRows(4096)) {
+    }
+    ExpectEveryDepartment("every record read");
+    ExpectEveryDepartment("again");  // now from the sorted records
+}
+
+TEST_P(LongDetail, AtOpenAnEmptyCodeShowsTheNullOnesFirst) {
+    Exec("DEPT.mdb", "DELETE FROM 主管名单 WHERE 部门代码 = 'C01'");
+    master.Open();
+    detail.Open();
+    ASSERT_EQ(master.FieldByName("部门代码")->AsString(), "");
+    std::vector<std::string> shown;
+    while (!detail.Eof()) {
+        shown.push_back(detail.FieldByName("姓名")->AsString());
+        detail.Next();
+    }
+    EXPECT_EQ(shown, Expected(base::Variant(std::string())));
+}
+
+TEST_P(LongDetail, ARecordChangedOrAddedBeforeTheRestIsReadIsTheOneWritten) {
+    master.Open();
+    detail.Open();
+    master.MoveBy(2);  // 丙, B01
+    ASSERT_EQ(master.FieldByName("部门代码")->AsString(), "B01");
+    detail.Next();
+    ASSERT_EQ(detail.FieldByName("姓名")->AsString(), "e7");
+    detail.Edit();
+    detail.FieldByName("姓名")->SetAsString("改");
+    detail.Post();
+    EXPECT_FALSE(ado::ReadPendingRows(0));  // a write reads the rest first
+    EXPECT_EQ(detail.FieldByName("姓名")->AsString(), "改");
+    EXPECT_EQ(detail.RecNo(), 2);
+    EXPECT_EQ(Rows("DEPT.mdb", "SELECT 姓名 FROM 员工名单 WHERE rowid = 7"),
+              (std::vector<std::string>{"改"}));
+
+    detail.Insert();
+    EXPECT_EQ(detail.FieldByName("部门代号")->AsString(), "B01");
+    detail.FieldByName("姓名")->SetAsString("新");
+    detail.Post();
+    EXPECT_EQ(Rows("DEPT.mdb", "SELECT 部门代号 FROM 员工名单 WHERE 姓名 = '新'"),
+              (std::vector<std::string>{"B01"}));
+    std::vector<std::string> expected = Expected(base::Variant(std::string("B01")));
+    expected[1] = "新";
+    expected.insert(expected.begin() + 2, "改");
+    std::vector<std::string> shown;
+    detail.First();
+    while (!detail.Eof()) {
+        shown.push_back(detail.FieldByName("姓名")->AsString());
+        detail.Next();
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+// A table read whole at open, and one whose rest is read while the detail is used.
+INSTANTIATE_TEST_SUITE_P(Sizes, LongDetail, ::testing::Values(12, 6000));
 
 TEST(Query, MarkersBecomePositionalParameters) {
     std::vector<std::string> names;

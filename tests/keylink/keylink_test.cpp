@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ado/recordset.h"
 #include "form.h"
 #include "tests/dblookup/link_testing.h"
 #include "tests/support/box_recorder.h"
@@ -384,6 +386,37 @@ TEST_F(KeyLink, ALinkFieldTheEmployeesLackFailsTheirOpening) {
     Pick(1);
     EXPECT_EQ(box->Text(), "李明华");
     EXPECT_EQ(grid->VisibleRowCount(), 0);
+}
+
+TEST_F(KeyLink, AmongThousandsOfEmployeesEachPickShowsItsDepartment) {
+    // 3,000 more employees for 陈晓东's C03, and 3,000 of a department without a manager: more than
+    // a table reads at open, so the rest is read while the window waits.
+    linktest::ExecSql(kDept,
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "6000) INSERT INTO 员工名单 (姓名, 部门代号) SELECT '员' || i, CASE i % 2 "
+                      "WHEN 0 THEN 'C03' ELSE 'Z99' END FROM n;");
+    const Names c03Top = {"员2", "员4", "员6", "员8"};
+    auto top = [this] {
+        Names shown = Employees();
+        shown.resize(std::min<size_t>(shown.size(), 4));
+        return shown;
+    };
+    Start();
+    EXPECT_EQ(Employees(), kB01);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "at once" : "every employee read");
+        Pick(3);  // 陈晓东, C03
+        EXPECT_EQ(form->ADOTable2->RecordCount(), 3000);
+        EXPECT_EQ(top(), c03Top);
+        Pick(1);  // 李明华, C01
+        EXPECT_EQ(Employees(), kC01);
+        Pick(0);
+        EXPECT_EQ(Employees(), kB01);
+        while (ado::ReadPendingRows(0)) {
+            QTest::qWait(10);
+        }
+    }
+    EXPECT_TRUE(Boxes().Shown().empty());
 }
 
 class KeyLinkWithoutFile : public KeyLink {

@@ -496,4 +496,79 @@ TEST_F(PartialReadTest, AQueryNamingTheLearntRowsIsReadAtOnceWithItsOwnRows) {
     EXPECT_EQ(rowset->columns[0].type, provider::ColumnType::Integer);
 }
 
+TEST_F(PartialReadTest, MatchingRowsAndTheCountAreTheFilesAsItWasWhenTheTableOpened) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(6000);
+    auto rowset = OpenScores();
+    const auto before = Query("s.mdb", "SELECT 姓名 FROM 成绩单 ORDER BY rowid");
+    OtherProgram other("s.mdb");
+    ASSERT_EQ(other.Run("UPDATE 成绩单 SET 姓名 = '学生4500' WHERE rowid = 10;"
+                        "DELETE FROM 成绩单 WHERE rowid > 5000;"
+                        "INSERT INTO 成绩单 VALUES ('学生4500', 1, 1);"),
+              SQLITE_OK);
+    const std::unique_ptr<provider::RowStore> matched =
+        session_->MatchingRows("成绩单", SourceKind::Table, *rowset, {{0, "学生4500"}});
+    ASSERT_NE(matched, nullptr);
+    ASSERT_EQ(matched->Size(), 1u);
+    EXPECT_EQ(matched->Rowid(0), 4500);
+    EXPECT_EQ(matched->Get(0, 1).AsInteger(), 4500 % 101);
+    EXPECT_FALSE(rowset->Complete());  // the rest is still to be read
+    EXPECT_EQ(rowset->Total(), 6000u);
+    rowset->ReadAll();
+    ASSERT_EQ(rowset->rows.Size(), before.size());
+    for (size_t r = 0; r < before.size(); ++r) {
+        ASSERT_EQ(rowset->rows.Get(r, 0).AsString(), before[r][0]) << r;
+    }
+}
+
+TEST_F(PartialReadTest, MatchingRowsCompareTheTextsAsTheRowsRead) {
+    // Row i holds in 代码 (TEXT) and in 备注 (MEMO, which SQLite stores numbers in as numbers) the
+    // values of case i % 6.
+    Exec("t.mdb",
+         "CREATE TABLE t (代码 TEXT(3), 备注 MEMO);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO t SELECT CASE i % 6 WHEN 0 THEN 'C01' WHEN 1 THEN 'c01' WHEN 2 THEN '' "
+         "WHEN 3 THEN NULL WHEN 4 THEN x'433031' ELSE 'C01 ' END, CASE i % 6 WHEN 0 THEN 5 "
+         "WHEN 1 THEN 2.5 WHEN 2 THEN '5' WHEN 3 THEN 'x' WHEN 4 THEN '' ELSE NULL END FROM n;");
+    session_ = provider::OpenSession(ConnectionFor("t.mdb"));
+    auto whole = std::move(session_->Open("t", SourceKind::Table, {}).rowset);
+    whole->ReadAll();
+    auto rowset = std::move(session_->Open("t", SourceKind::Table, {}).rowset);
+    ASSERT_FALSE(rowset->Complete());
+    // Each with the number of rows it finds: the blob of "C01" is "C01", the number 5 and the text
+    // "5" both "5" in MEMO, and nothing reads "5.0".
+    struct Case {
+        size_t column;
+        const char* text;
+        size_t rows;
+    } cases[] = {{0, "C01", 1000}, {0, "c01", 500}, {0, "", 1000}, {0, "C01 ", 500}, {0, "C0", 0},
+                 {1, "5", 1000},   {1, "2.5", 500}, {1, "5.0", 0}, {1, "", 1000},    {1, "x", 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " '" + c.text + "'");
+        // What the rows read into memory hold, compared byte for byte; "" asks for null too.
+        std::vector<std::int64_t> expected;
+        for (size_t r = 0; r < whole->rows.Size(); ++r) {
+            const base::Variant v = whole->rows.Get(r, c.column);
+            if (v.IsNull() ? *c.text == '\0' : v.AsString() == c.text) {
+                expected.push_back(whole->rows.Rowid(r));
+            }
+        }
+        const std::unique_ptr<provider::RowStore> matched =
+            session_->MatchingRows("t", SourceKind::Table, *rowset, {{c.column, c.text}});
+        ASSERT_NE(matched, nullptr);
+        std::vector<std::int64_t> found;
+        for (size_t r = 0; r < matched->Size(); ++r) {
+            found.push_back(matched->Rowid(r));
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(found.size(), c.rows);
+    }
+    // A result read whole, or a statement, is left to the caller.
+    EXPECT_EQ(session_->MatchingRows("t", SourceKind::Table, *whole, {{0, "C01"}}), nullptr);
+    auto statement = std::move(session_->Open("SELECT * FROM t", SourceKind::Statement, {}).rowset);
+    EXPECT_EQ(
+        session_->MatchingRows("SELECT * FROM t", SourceKind::Statement, *statement, {{0, "C01"}}),
+        nullptr);
+}
+
 }  // namespace
