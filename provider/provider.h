@@ -76,7 +76,8 @@ enum class SourceKind {
 class RowFeed {
 public:
     virtual ~RowFeed() = default;
-    // The rows the result has in all, read or not.
+    // The rows the result has in all, read or not; counted when first asked for. Throws as Read
+    // does when the count fails.
     virtual size_t Total() const = 0;
     // True once the last row is read, or once a read failed.
     virtual bool Done() const = 0;
@@ -95,12 +96,12 @@ struct Rowset {
     std::vector<Column> columns;
     RowStore rows{{}};
     // Rows not read yet, or null. A table or view opened by name, and a query, reads at once
-    // only its first rows (enough for a window), counts the others,
-    // and holds the file in the state it had at that moment until it has read them: every row
-    // belongs to one state of the file and the count stays exact. The rest is read when a row of it
-    // is asked for (ReadTo), while the application waits for events (ReadPendingRows), and before
-    // anything is written through any session, so that the reading never meets a change of its own
-    // process.
+    // only its first rows (enough for a window), counts the others when their number is first
+    // asked for (a result read to its end before that is never counted), and holds the file in the
+    // state it had at that moment until it has read them: every row belongs to one state of the
+    // file and the count stays exact. The rest is read when a row of it is asked for (ReadTo),
+    // while the application waits for events (ReadPendingRows), and before anything is written
+    // through any session, so that the reading never meets a change of its own process.
     std::unique_ptr<RowFeed> feed;
     // The one base table that changes are written to; empty when the result is read-only.
     std::string baseTable;

@@ -152,18 +152,25 @@ std::function<void()>& Hook() {
 // The rest of a table's rows: its statement, still open on the row after the last one read, and
 // with it the connection's read of the file as it was when the table was opened.
 //
+// The rows are counted when their number is first asked for, by a count prepared at the open:
+// the statement is open then, so the count is of the same state of the file. A result read to its
+// end before anyone asks (a listing that walks its rows once the window waits) is never counted.
+// One whose column kinds were learnt at the open was counted there, by the same scan.
+//
 // Its last rows may be read ahead of the others, by a second statement on the same connection:
 // while the first is open the connection keeps one read of the file, so both see the same rows.
 // They are held apart (the store is filled in order) until the rows read in order reach them.
 class SqliteFeed final : public RowFeed {
 public:
     SqliteFeed(sqlite3* db, Statement stmt, std::unique_ptr<ScanCache> cache, CellReader cells,
-               RowStore& rows, size_t total, std::string fileName, const ReadOptions& options)
+               RowStore& rows, Statement count, std::optional<size_t> total, std::string fileName,
+               const ReadOptions& options)
         : db_(db),
           stmt_(std::move(stmt)),
           cache_(std::move(cache)),
           cells_(std::move(cells)),
           rows_(rows),
+          count_(std::move(count)),
           total_(total),
           fileName_(std::move(fileName)),
           source_(options.source),
@@ -174,7 +181,20 @@ public:
     SqliteFeed(const SqliteFeed&) = delete;
     SqliteFeed& operator=(const SqliteFeed&) = delete;
 
-    size_t Total() const override { return total_; }
+    size_t Total() const override {
+        if (!total_) {
+            const int rc = sqlite3_step(count_.get());
+            if (rc != SQLITE_ROW) {
+                // As a read that fails: the result keeps the rows read so far.
+                const_cast<SqliteFeed*>(this)->End();
+                ThrowSqliteError(db_, rc, fileName_, source_);
+            }
+            total_ =
+                std::max(static_cast<size_t>(sqlite3_column_int64(count_.get(), 0)), rows_.Size());
+            count_.reset();
+        }
+        return *total_;
+    }
     bool Done() const override { return !stmt_; }
     sqlite3* Db() const { return db_; }
 
@@ -184,7 +204,7 @@ public:
         }
         try {
             // Once the count is reached, one more step ends the statement and lets go of the file.
-            for (size_t i = 0; i < count || rows_.Size() >= total_; ++i) {
+            for (size_t i = 0; i < count || (total_ && rows_.Size() >= *total_); ++i) {
                 const int rc = sqlite3_step(stmt_.get());
                 if (rc == SQLITE_DONE) {
                     End();
@@ -206,7 +226,7 @@ public:
         // doubles it, until reading on in order is the cheaper way.
         constexpr size_t kFirst = 1024;
         constexpr size_t kMost = 65536;
-        if (!stmt_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= total_) {
+        if (!stmt_ || lastRowsSql_.empty() || count > kMost || rows_.Size() >= Total()) {
             return nullptr;
         }
         if (last_ && last_->Size() >= count) {
@@ -216,7 +236,7 @@ public:
         while (wanted < count) {
             wanted *= 2;
         }
-        wanted = std::min(wanted, total_ - rows_.Size());
+        wanted = std::min(wanted, *total_ - rows_.Size());
         std::vector<ColumnType> kinds;
         for (size_t col = 0; col < rows_.ColumnCount(); ++col) {
             kinds.push_back(rows_.Type(col));
@@ -242,6 +262,7 @@ private:
             return;
         }
         last_.reset();
+        count_.reset();
         stmt_.reset();
         RemovePendingFeed(this);
         cache_.reset();
@@ -253,7 +274,8 @@ private:
     std::unique_ptr<ScanCache> cache_;
     CellReader cells_;
     RowStore& rows_;
-    size_t total_;
+    mutable Statement count_;              // until the rows are counted (null when they are)
+    mutable std::optional<size_t> total_;  // once counted
     std::string fileName_;
     std::string source_;
     std::string lastRowsSql_;
@@ -271,18 +293,28 @@ bool FeedsOpenOn(sqlite3* db) {
 // Rows read a step: small enough that a step between two events is not felt.
 constexpr size_t kReadStep = 4096;
 
-// The rows of a result, counted while its statement holds the file's state; nullopt when the count
-// cannot be prepared.
-std::optional<std::int64_t> CountRows(sqlite3* db, const ReadOptions& options,
-                                      const std::string& fileName) {
+// The count of a result's rows, prepared with its parameters bound, to be run while the result's
+// statement holds the file's state; null when it cannot be prepared.
+Statement PrepareCount(sqlite3* db, const ReadOptions& options) {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, options.countSql.c_str(), -1, &raw, nullptr);
     Statement count(raw);
     if (prepared != SQLITE_OK || !count) {
-        return std::nullopt;
+        return nullptr;
     }
     for (size_t i = 0; i < options.countParams.size(); ++i) {
         BindParam(count.get(), static_cast<int>(i + 1), options.countParams[i]);
+    }
+    return count;
+}
+
+// The rows of a result, counted now while its statement holds the file's state; nullopt when the
+// count cannot be prepared.
+std::optional<std::int64_t> CountRows(sqlite3* db, const ReadOptions& options,
+                                      const std::string& fileName) {
+    const Statement count = PrepareCount(db, options);
+    if (!count) {
+        return std::nullopt;
     }
     const int rc = sqlite3_step(count.get());
     if (rc != SQLITE_ROW) {
@@ -378,6 +410,10 @@ std::optional<ColumnType> SettledKind(ColumnType first, LearntValues all) {
 }  // namespace
 
 void Rowset::ReadTo(size_t row) {
+    // With the count known, the read that reaches the last row also ends the statement.
+    if (!Complete() && rows.Size() <= row) {
+        feed->Total();
+    }
     while (!Complete() && rows.Size() <= row) {
         feed->Read(std::max(kReadStep, row + 1 - rows.Size()));
     }
@@ -634,12 +670,22 @@ std::unique_ptr<Rowset> ReadRowset(sqlite3* db, Statement owned, const std::stri
         static_cast<size_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
     const bool passedOver = scanned > kPassedOverPerRow * (rows.Size() + 1);
     if (more && !sorted && !passedOver) {
-        // The statement is open and holds the file's state for the rest: the count made now is
-        // of the same rows.
-        if (const std::optional<size_t> total =
-                CountRest(db, options, read.learnt, *rowset, fileName)) {
+        // The statement is open and holds the file's state for the rest: a count made while it
+        // is open is of the same rows. A result that learns a column's kind counts its rows with
+        // the scan that learns it, now; any other is counted when its count is first asked for.
+        const bool learns =
+            std::find(read.learnt.begin(), read.learnt.end(), true) != read.learnt.end();
+        if (!learns) {
+            if (Statement count = PrepareCount(db, options)) {
+                rowset->feed = std::make_unique<SqliteFeed>(
+                    db, std::move(owned), std::move(cache), std::move(cells), rows,
+                    std::move(count), std::nullopt, fileName, options);
+                return rowset;
+            }
+        } else if (const std::optional<size_t> total =
+                       CountRest(db, options, read.learnt, *rowset, fileName)) {
             rowset->feed = std::make_unique<SqliteFeed>(
-                db, std::move(owned), std::move(cache), std::move(cells), rows,
+                db, std::move(owned), std::move(cache), std::move(cells), rows, nullptr,
                 std::max(*total, rows.Size()), fileName, options);
             return rowset;
         }

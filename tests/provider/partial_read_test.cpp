@@ -265,6 +265,36 @@ TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFi
     EXPECT_NE(Query("s.mdb", same), expected);
 }
 
+// The count is made when first asked for, after other programs may have written (a write-ahead
+// log lets them): it is of the rows the query reads, whenever it is asked, as long as some are
+// still to be read; a result read to its end first needs none.
+TEST_F(PartialReadTest, ACountAskedLateIsOfTheStateOfTheFileTheRowsComeFrom) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(9000);
+    const std::string sql = "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40";
+    const size_t expected = Query("s.mdb", sql).size();
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst);
+        auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
+        ASSERT_FALSE(rowset->Complete());
+        OtherProgram other("s.mdb");
+        ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE 语文 >= 90;"
+                            "INSERT INTO 成绩单 SELECT '新', 50, 1 FROM 成绩单 LIMIT 500;"),
+                  SQLITE_OK);
+        if (readFirst) {
+            while (provider::ReadPendingRows(1000)) {
+            }
+            EXPECT_TRUE(rowset->Complete());
+        }
+        EXPECT_EQ(rowset->Total(), expected);
+        rowset->ReadAll();
+        EXPECT_EQ(rowset->rows.Size(), expected);
+        EXPECT_EQ(rowset->Total(), expected);
+        Exec("s.mdb", "DELETE FROM 成绩单; " + Scores(9000).substr(Scores(9000).find("WITH")));
+        ASSERT_EQ(Query("s.mdb", sql).size(), expected);
+    }
+}
+
 // A narrow condition over a scan (a tenth of the rows pass) has passed over about the whole
 // table by its first rows: a count would scan it again, so the rest is read at once, and every
 // row is there.
