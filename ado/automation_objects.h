@@ -26,6 +26,8 @@ private:
 // The Connection object a variant refers to; raises when it holds anything else.
 std::shared_ptr<ConnectionObject> ConnectionOf(const base::Variant& v);
 
+class FieldsObject;
+
 class RecordsetObject : public base::IDispatch {
 public:
     RecordsetObject() : recordset_(std::make_shared<Recordset>()) {}
@@ -36,10 +38,14 @@ public:
     void OpenOn(std::shared_ptr<ConnectionObject> connection, const std::string& source,
                 provider::SourceKind kind, CursorType cursor, LockType lock);
     const std::shared_ptr<Recordset>& Engine() const { return recordset_; }
+    // The Fields collection, made when first asked for and handed out again after (it refers to
+    // the engine alone, which stays this object's across every reopen).
+    const std::shared_ptr<FieldsObject>& Fields();
 
 private:
     std::shared_ptr<Recordset> recordset_;          // never null
     std::shared_ptr<ConnectionObject> connection_;  // the one it was opened on, kept alive
+    std::shared_ptr<FieldsObject> fields_;          // null until first asked for
 };
 
 // The kind of source that a command type or the options of Recordset.Open name; raises for a
@@ -53,11 +59,14 @@ public:
     base::Variant Invoke(const std::string& name, base::InvokeKind kind,
                          std::vector<base::Variant>& args) override;
     // The Field object at `index` (a number from 0 or a field name); raises when there is none.
-    base::Variant Item(const base::Variant& index) const;
+    // The object of a column number is made once and handed out again: it refers to the engine
+    // and the number alone, and a column gone since a reopen is told when it is used.
+    base::Variant Item(const base::Variant& index);
     const std::vector<provider::Column>& Columns() const;  // raises when the recordset is closed
 
 private:
     std::shared_ptr<Recordset> recordset_;
+    std::vector<base::Variant> items_;  // by column number; empty where not made yet
 };
 
 class FieldObject : public base::IDispatch {

@@ -46,7 +46,7 @@ enum class MemberKind { Method, Property };
 
 template <class Self>
 struct Member {
-    const char* name;
+    std::string name;  // a text, not a pointer: the lookup compares it with no copy
     MemberKind kind;
     base::Variant (*get)(Self&, Call&);   // the method, or the property's read
     void (*put)(Self&, Call&) = nullptr;  // the property's write; null: read-only
@@ -64,11 +64,18 @@ template <class Self>
 base::Variant InvokeMember(Self& self, const std::vector<Member<Self>>& members,
                            const std::string& name, base::InvokeKind kind,
                            std::vector<base::Variant>& args) {
+    // A name spelled as the table spells it, as programs mostly write it, is found by plain
+    // equality; then regardless of case. No two names of a table differ in case alone.
     const Member<Self>* member = nullptr;
     for (const Member<Self>& m : members) {
-        if (base::SameText(m.name, name)) {
+        if (m.name == name) {
             member = &m;
             break;
+        }
+    }
+    for (size_t i = 0; member == nullptr && i < members.size(); ++i) {
+        if (base::SameText(members[i].name, name)) {
+            member = &members[i];
         }
     }
     if (member == nullptr) {

@@ -80,7 +80,7 @@ const std::vector<provider::Column>& FieldsObject::Columns() const {
     return recordset_->Columns();
 }
 
-base::Variant FieldsObject::Item(const base::Variant& index) const {
+base::Variant FieldsObject::Item(const base::Variant& index) {
     const std::vector<provider::Column>& columns = Columns();
     size_t column = 0;
     if (index.Type() == base::VarType::String) {
@@ -96,8 +96,15 @@ base::Variant FieldsObject::Item(const base::Variant& index) const {
         }
         column = static_cast<size_t>(i);
     }
-    return base::Variant(
-        std::shared_ptr<base::IDispatch>(std::make_shared<FieldObject>(recordset_, column)));
+    if (column >= items_.size()) {
+        items_.resize(columns.size());
+    }
+    base::Variant& item = items_[column];
+    if (item.IsEmpty()) {
+        item = base::Variant(
+            std::shared_ptr<base::IDispatch>(std::make_shared<FieldObject>(recordset_, column)));
+    }
+    return item;
 }
 
 base::Variant FieldObject::Invoke(const std::string& name, base::InvokeKind kind,

@@ -83,12 +83,12 @@ base::Variant Bof(RecordsetObject& self, Call& call) {
 
 base::Variant Fields(RecordsetObject& self, Call& call) {
     call.RequireCount(0, 1);
-    auto fields = std::make_shared<FieldsObject>(self.Engine());
+    const std::shared_ptr<FieldsObject>& fields = self.Fields();
     if (call.Count() == 1) {
         return fields->Item(call.Arg(0));
     }
     OpenEngine(self);
-    return base::Variant(std::shared_ptr<base::IDispatch>(std::move(fields)));
+    return base::Variant(std::shared_ptr<base::IDispatch>(fields));
 }
 
 base::Variant RecordCount(RecordsetObject& self, Call& call) {
@@ -122,6 +122,13 @@ const std::vector<Member<RecordsetObject>> kMembers = {
 base::Variant RecordsetObject::Invoke(const std::string& name, base::InvokeKind kind,
                                       std::vector<base::Variant>& args) {
     return InvokeMember(*this, kMembers, name, kind, args);
+}
+
+const std::shared_ptr<FieldsObject>& RecordsetObject::Fields() {
+    if (!fields_) {
+        fields_ = std::make_shared<FieldsObject>(recordset_);
+    }
+    return fields_;
 }
 
 void RecordsetObject::OpenOn(std::shared_ptr<ConnectionObject> connection,

@@ -468,6 +468,15 @@ std::vector<Case> Cases() {
                            Type("C0");
                        },
                        [](Setup&) { Type("1"); }}}});
+    // querylist's and sortcolumn's first statement, every record of 成绩单: Ctrl+End in the grid
+    // at once after the first paint, then, once every row is read, from the top again.
+    for (const char* grid : {"querylist", "sortcolumn"}) {
+        cases.push_back({grid,
+                         {{"ctrl_end_at_show", nullptr, Keys(XK_End, {XK_Control_L}), true},
+                          {"ctrl_home", nullptr, Keys(XK_Home, {XK_Control_L})},
+                          {"ctrl_end_read", nullptr, Keys(XK_End, {XK_Control_L})}},
+                         "at_show"});
+    }
     cases.push_back(
         {"sortpattern", {{"pick", [](Setup& s) { s.ClickAt(88 + 130, 8 + 10); }, Keys(XK_Down)}}});
     cases.push_back(

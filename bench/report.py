@@ -165,6 +165,10 @@ ACTIONS = [
     ("sortcolumn/pick", "sortcolumn: Down picks 语文 (order by, no index)", "order_by"),
     ("querylist/statement", "querylist: Down picks \"select * from 成绩单 order by 语文\"",
      "order_by"),
+    ("querylist/ctrl_end_at_show", "querylist: Ctrl+End right after the window shows", None),
+    ("querylist/ctrl_end_read", "querylist: Ctrl+End once every row is read", None),
+    ("sortcolumn/ctrl_end_at_show", "sortcolumn: Ctrl+End right after the window shows", None),
+    ("sortcolumn/ctrl_end_read", "sortcolumn: Ctrl+End once every row is read", None),
     ("entryguard/next", "entryguard: the navigator's Next", None),
     ("entryguard/post", "entryguard: a score typed, the navigator's Post", None),
     ("rowdump/press", "rowdump: 取出表中的数据 (every row with 语文 > 60 listed)", "above_60"),
@@ -267,6 +271,10 @@ def desktop_rows(desktop):
     add("  static: Ctrl+End right after the window shows (vs once every row is read)",
         m.get("action/static/ctrl_end_at_show/million"),
         m.get("action/static/ctrl_end_read/million"), 5.0)
+    for p in ("querylist", "sortcolumn"):
+        add(f"  {p}: Ctrl+End right after the window shows (vs once every row is read)",
+            m.get(f"action/{p}/ctrl_end_at_show/million"),
+            m.get(f"action/{p}/ctrl_end_read/million"), 5.0)
     for key, text, _ in ACTIONS:
         add(f"  {text} (vs the sample)", m.get(f"action/{key}/million"),
             m.get(f"action/{key}/sample"))

@@ -85,7 +85,7 @@ void TListBox::SetItemHeight(int height) {
 
 void TListBox::SetTabWidth(int tabWidth) {
     tabWidth_ = std::max(tabWidth, 0);
-    model_->ItemsChanged();
+    model_->DisplayChanged();
 }
 
 void TListBox::SetSorted(bool sorted) {

@@ -7,7 +7,7 @@ namespace forms {
 
 StringsModel::StringsModel(const base::TStrings& items,
                            std::function<QString(const std::string&)> display)
-    : items_(items), display_(std::move(display)), shown_(items.Count()) {}
+    : items_(items), display_(std::move(display)), shown_(items.Count()), edits_(items.Edits()) {}
 
 int StringsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shown_;
@@ -17,7 +17,7 @@ QVariant StringsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= items_.Count()) {
         return {};
     }
-    const std::string& item = items_[index.row()];
+    const std::string item = items_[index.row()];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return display_ ? display_(item) : QString::fromStdString(item);
     }
@@ -39,8 +39,18 @@ void StringsModel::ItemsChanged() {
         shown_ = count;
         endRemoveRows();
     }
-    if (kept > 0) {
+    // Lines only added at the end leave the rows the views know as they were.
+    const bool edited = items_.Edits() != edits_;
+    edits_ = items_.Edits();
+    if (kept > 0 && edited) {
         emit dataChanged(index(0), index(kept - 1));
+    }
+}
+
+void StringsModel::DisplayChanged() {
+    ItemsChanged();
+    if (shown_ > 0) {
+        emit dataChanged(index(0), index(shown_ - 1));
     }
 }
 

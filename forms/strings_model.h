@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,13 +23,17 @@ public:
 
     // Tells the views that the items changed: rows added at or removed from the end are announced
     // as such (so an Add keeps the selection and the scroll position), and every row that stayed
-    // is announced as changed. Call it after every change of the TStrings.
+    // is announced as changed, unless the items were only added to since the last call. Call it
+    // after every change of the TStrings.
     void ItemsChanged();
+    // Tells the views that every row is to be drawn anew (what `display` makes of them changed).
+    void DisplayChanged();
 
 private:
     const base::TStrings& items_;
     std::function<QString(const std::string&)> display_;
-    int shown_ = 0;  // the row count the views know
+    int shown_ = 0;            // the row count the views know
+    std::uint64_t edits_ = 0;  // the items' Edits() when the views were last told
 };
 
 }  // namespace forms

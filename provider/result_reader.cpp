@@ -152,6 +152,11 @@ std::function<void()>& Hook() {
 // The rest of a table's rows: its statement, still open on the row after the last one read, and
 // with it the connection's read of the file as it was when the table was opened.
 //
+// The rows are counted when their number is first asked for, by a count prepared at the open:
+// the statement is open then, so the count is of the same state of the file. A result read to its
+// end before anyone asks (a listing that walks its rows once the window waits) is never counted.
+// One whose column kinds were learnt at the open was counted there, by the same scan.
+//
 // Its last rows may be read ahead of the others, by a second statement on the same connection:
 // while the first is open the connection keeps one read of the file, so both see the same rows.
 // They are held apart (the store is filled in order) until the rows read in order reach them.
@@ -259,8 +264,8 @@ private:
             return;
         }
         last_.reset();
-        stmt_.reset();
         count_.reset();
+        stmt_.reset();
         RemovePendingFeed(this);
         cache_.reset();
         rows_.ShrinkToFit();
@@ -392,6 +397,10 @@ std::optional<ColumnType> SettledKind(ColumnType first, LearntValues all) {
 }  // namespace
 
 void Rowset::ReadTo(size_t row) {
+    // With the count known, the read that reaches the last row also ends the statement.
+    if (!Complete() && rows.Size() <= row) {
+        feed->Total();
+    }
     while (!Complete() && rows.Size() <= row) {
         feed->Read(std::max(kReadStep, row + 1 - rows.Size()));
     }

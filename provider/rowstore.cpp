@@ -40,6 +40,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 #include "base/exceptions.h"
@@ -230,9 +233,23 @@ double DaysOf(const base::Variant& value) {
     return value.Double();
 }
 
+// Large blocks are mapped each on its own, at any moment. glibc otherwise raises the size from
+// which it maps a block to that of the largest mapped block freed (a closed result's column): a
+// result read after another one was closed then grows its columns in the heap, where every doubling
+// copies the column and the old copy stays resident, and a statement re-run over a million records
+// peaked at 1.75× its rows' size instead of 1.25×. A mapped block grows by remapping its pages, no
+// copy.
+void KeepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    static const int done = mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    (void)done;
+#endif
+}
+
 }  // namespace
 
 RowStore::RowStore(const std::vector<ColumnType>& types) {
+    KeepLargeBlocksMapped();
     columns_.reserve(types.size());
     for (ColumnType t : types) {
         ColumnData c;

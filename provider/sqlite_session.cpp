@@ -27,9 +27,10 @@
 // says of Rowset::feed. A column with no declared kind takes its kind from all its values: they
 // are stepped through with the count (result_reader.h). A query that cannot be counted so, or
 // that may give other rows when run again (random(), the time, also through a view), is read at
-// once. One text is one statement. Text after it other than blanks, line breaks, ";" and comments
-// is refused, so that a text never runs a second statement unseen; an empty text is refused.
-// Parameters are positional
+// once. A query that is every column of one table, scanned in row id order ("SELECT * FROM
+// name"), has its last rows read ahead as the table's. One text is one statement. Text after it
+// other than blanks, line breaks, ";" and comments is refused, so that a text never runs a second
+// statement unseen; an empty text is refused. Parameters are positional
 // ("?") and bound, never spliced into the text. A statement that attaches or makes a file of its
 // own (ATTACH, VACUUM INTO) names that file when it fails.
 #include "provider/sqlite_session.h"
@@ -219,6 +220,84 @@ bool ViewsGiveTheSameRowsTwice(sqlite3* db) {
         }
     }
     return rc == SQLITE_DONE;
+}
+
+// The query that reads the last rows of `query` from the last back, as a table's are read ahead
+// (provider.h, RowFeed::LastRows); empty unless the query is every column of one table with row
+// ids, written "SELECT * FROM name" and nothing more, and SQLite reads it as a plain scan of that
+// table, which gives its rows in row id order (an index that holds every column could be scanned
+// instead, in the index's order). The reverse query names the table as the query does, so both
+// find the same one.
+std::string LastRowsOfPlainScan(sqlite3* db, std::string_view query, const std::string& fileName) {
+    std::vector<SqlToken> tokens = LeadingTokens(query, 6);
+    if (!tokens.empty() && tokens.back().text == ";") {
+        tokens.pop_back();
+    }
+    auto isWord = [&](size_t i, const char* word) {
+        return tokens[i].kind == SqlToken::Kind::Word &&
+               EqualsNoCase(std::string(tokens[i].text), word);
+    };
+    if (tokens.size() != 4 || !isWord(0, "SELECT") || tokens[1].text != "*" || !isWord(2, "FROM") ||
+        (tokens[3].kind != SqlToken::Kind::Word && tokens[3].kind != SqlToken::Kind::QuotedName)) {
+        return {};
+    }
+    const std::string_view written = tokens[3].text;
+    std::string name;
+    if (tokens[3].kind == SqlToken::Kind::Word) {
+        name = std::string(written);
+    } else if (written.front() == '[') {
+        name = std::string(written.substr(1, written.size() - 2));
+    } else {
+        name = StringValue(written);
+    }
+    const std::optional<TableInfo> table = FindTable(db, name, fileName);
+    if (!table || table->isView || table->rowidName.empty()) {
+        return {};
+    }
+    // The texts of column `column` of every row `sql` gives; nullopt when it cannot be run.
+    // `bound`, when given, is the text of its one parameter.
+    auto texts = [db](const std::string& sql, int column,
+                      const std::string* bound =
+                          nullptr) -> std::optional<std::vector<std::string>> {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK || !stmt) {
+            return std::nullopt;
+        }
+        if (bound) {
+            sqlite3_bind_text(stmt.get(), 1, bound->data(), static_cast<int>(bound->size()),
+                              SQLITE_TRANSIENT);
+        }
+        std::vector<std::string> out;
+        int step = SQLITE_DONE;
+        while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
+            out.emplace_back(text ? text : "");
+        }
+        if (step != SQLITE_DONE) {
+            return std::nullopt;
+        }
+        return out;
+    };
+    // A temporary table of that name would be the one the query reads; and a scan in no stated
+    // order goes from the last row back when the connection asks for that.
+    const auto shadows =
+        texts("SELECT name FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE", 0, &table->name);
+    const auto reversed = texts("PRAGMA reverse_unordered_selects", 0);
+    if (!shadows || !shadows->empty() || !reversed || reversed->size() != 1 ||
+        (*reversed)[0] != "0") {
+        return {};
+    }
+    const auto steps = texts("EXPLAIN QUERY PLAN " + std::string(query), 3);
+    if (!steps || steps->size() != 1 ||
+        (!EqualsNoCase((*steps)[0], "SCAN " + table->name) &&
+         !EqualsNoCase((*steps)[0], "SCAN TABLE " + table->name))) {
+        return {};
+    }
+    return "SELECT * FROM " + std::string(written) + " ORDER BY " + table->rowidName +
+           " DESC LIMIT ?";
 }
 
 class SqliteSession final : public Session {
@@ -488,6 +567,9 @@ private:
             options.countParams = params;
             options.learntColumnsSql =
                 LearntColumnsStatement(statement, sqlite3_column_count(stmt.get()));
+            if (options.firstRows > 0) {
+                options.lastRowsSql = LastRowsOfPlainScan(db_.get(), statement, fileName_);
+            }
             result.rowset = ReadRowset(db_.get(), std::move(stmt), fileName_, options);
         }
         // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, also across a

@@ -344,6 +344,39 @@ TEST_F(AutomationTest, FieldsAndFieldMembers) {
     EXPECT_EQ(byName.Get("Value").AsInteger(), 55);
 }
 
+// The same Field objects serve every source the recordset opens: a field taken before a reopen
+// reads the new source's column of its number, or says that there is none.
+TEST_F(AutomationTest, FieldsTakenBeforeAReopenFollowTheNewSource) {
+    Variant conn = OpenConnection(kStudents);
+    Variant rs = CreateOleObject("ADODB.Recordset");
+    rs.Call("Open", {"成绩单", conn});
+    Variant first = rs.Get("Fields", {0});
+    Variant fourth = rs.Get("Fields").Get("Item", {3});
+    Variant byName = rs.Get("Fields", {"数学"});
+    EXPECT_EQ(fourth.Get("Value").AsInteger(), 60);
+    EXPECT_EQ(byName.Get("Value").AsInteger(), 60);
+    rs.Call("Close");
+    EXPECT_EQ(OleError([&] { rs.Get("Fields", {0}); }), msg::kRecordsetClosed);
+    EXPECT_EQ(OleError([&] { first.Get("Value"); }), msg::kRecordsetClosed);
+
+    rs.Call("Open", {"select 语文, 姓名 from 成绩单 where 语文 > 60", conn});
+    EXPECT_EQ(first.Get("Name").AsString(), "语文");
+    EXPECT_EQ(first.Get("Value").AsInteger(), 80);
+    EXPECT_EQ(OleError([&] { fourth.Get("Name"); }), msg::FieldGone(2));
+    EXPECT_EQ(OleError([&] { fourth.Get("Value"); }), "Column index 3 is out of range 0 to 1");
+    EXPECT_EQ(OleError([&] { rs.Get("Fields", {3}); }),
+              "Field index 3 is out of range: the recordset has 2 fields");
+    EXPECT_EQ(OleError([&] { rs.Get("Fields", {"数学"}); }),
+              "The recordset has no field named '数学'");
+    EXPECT_EQ(Walk(rs), (std::vector<std::string>{"80\t张三\t", "61\t王五\t"}));
+
+    rs.Call("Open", {"select 姓名, 语文, 英语, 数学, 语文 + 1 as 下一 from 成绩单", conn});
+    rs.Call("MoveLast");
+    EXPECT_EQ(fourth.Get("Value").AsInteger(), 72);
+    EXPECT_EQ(rs.Get("Fields", {4}).Get("Value").AsInteger(), 62);
+    EXPECT_EQ(rs.Get("Fields").Get("Count").AsInteger(), 5);
+}
+
 TEST_F(AutomationTest, ObjectsKeepWhatTheyUseAlive) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.Recordset");

@@ -6,6 +6,11 @@
 
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "test_form.h"
 #include "tests/support/input.h"
@@ -71,6 +76,99 @@ TEST_F(ListBox, ClearAndDeleteShowAtOnce) {
     list->Items().Clear();
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+// Every change of the items, wherever it falls in the list, shows at once as the items hold it;
+// the rows the view already had are announced as changed, except after an Add at the end.
+TEST_F(ListBox, EveryKindOfChangeShowsAsTheItemsHoldIt) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(base::TStrings&)> change;
+        Lines expected;
+        bool othersChanged;
+    };
+    const Case cases[] = {
+        {"add to an empty list",
+         [](base::TStrings& s) { s.Add("张三\t80\t"); },
+         {"张三\t80\t"},
+         false},
+        {"add an empty line", [](base::TStrings& s) { s.Add(""); }, {"a", "bb", "ccc", ""}, false},
+        {"insert at the front",
+         [](base::TStrings& s) { s.Insert(0, "x"); },
+         {"x", "a", "bb", "ccc"},
+         true},
+        {"insert in the middle",
+         [](base::TStrings& s) { s.Insert(2, "李四"); },
+         {"a", "bb", "李四", "ccc"},
+         true},
+        {"insert at the end",
+         [](base::TStrings& s) { s.Insert(3, "z"); },
+         {"a", "bb", "ccc", "z"},
+         true},
+        {"delete the first", [](base::TStrings& s) { s.Delete(0); }, {"bb", "ccc"}, true},
+        {"delete the middle", [](base::TStrings& s) { s.Delete(1); }, {"a", "ccc"}, true},
+        {"delete the last", [](base::TStrings& s) { s.Delete(2); }, {"a", "bb"}, true},
+        {"set the text",
+         [](base::TStrings& s) { s.SetText("p\r\nq\n\nr\rs\r\n"); },
+         {"p", "q", "", "r", "s"},
+         true},
+        {"assign",
+         [](base::TStrings& s) {
+             s.Assign({"王五", "", "赵六"});
+         },
+         {"王五", "", "赵六"},
+         true},
+        {"delete, then add",
+         [](base::TStrings& s) {
+             s.Delete(0);
+             s.Add("d");
+         },
+         {"bb", "ccc", "d"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::TStrings& items = list->Items();
+        items.Clear();
+        if (std::string(c.what) != "add to an empty list") {
+            items.Assign({"a", "bb", "ccc"});
+        }
+        const int before = view->model()->rowCount();
+        QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+        c.change(items);
+        EXPECT_EQ(items.Lines(), c.expected);
+        EXPECT_EQ(items.Count(), static_cast<int>(c.expected.size()));
+        Lines shown = c.expected;
+        for (std::string& line : shown) {
+            std::replace(line.begin(), line.end(), '\t', ' ');
+        }
+        EXPECT_EQ(Shown(), shown);
+        for (int i = 0; i < items.Count(); ++i) {
+            EXPECT_EQ(items[i], c.expected[static_cast<size_t>(i)]);
+            EXPECT_EQ(items.Line(i), c.expected[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(
+            items.IndexOf(c.expected.back()),
+            static_cast<int>(std::find(c.expected.begin(), c.expected.end(), c.expected.back()) -
+                             c.expected.begin()));
+        EXPECT_EQ(changed.count() > 0, c.othersChanged && before > 0);
+    }
+    EXPECT_THROW(list->Items()[list->Items().Count()], std::out_of_range);
+    EXPECT_THROW(list->Items().Line(-1), std::out_of_range);
+    EXPECT_THROW(list->Items().Insert(list->Items().Count() + 1, "x"), std::out_of_range);
+}
+
+// With tab stops set after the items, every item is drawn anew with them.
+TEST_F(ListBox, TabStopsSetLaterRedrawEveryItem) {
+    list->Items().Add("ab\tc");
+    list->Items().Add("d\te");
+    QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+    list->SetTabWidth(16);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"ab  c", "d   e"}));
 }
 
 TEST_F(ListBox, EveryItemHasTheItemHeight) {

@@ -265,6 +265,105 @@ TEST_F(PartialReadTest, AQueryReadsItsFirstRowsAndTheRestFromTheSameStateOfTheFi
     EXPECT_NE(Query("s.mdb", same), expected);
 }
 
+// The count is made when first asked for, after other programs may have written (a write-ahead
+// log lets them): it is of the rows the query reads, whenever it is asked, as long as some are
+// still to be read; a result read to its end first needs none.
+TEST_F(PartialReadTest, ACountAskedLateIsOfTheStateOfTheFileTheRowsComeFrom) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(9000);
+    const std::string sql = "SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 >= 40";
+    const size_t expected = Query("s.mdb", sql).size();
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst);
+        auto rowset = std::move(session_->Open(sql, SourceKind::Statement, {}).rowset);
+        ASSERT_FALSE(rowset->Complete());
+        OtherProgram other("s.mdb");
+        ASSERT_EQ(other.Run("DELETE FROM 成绩单 WHERE 语文 >= 90;"
+                            "INSERT INTO 成绩单 SELECT '新', 50, 1 FROM 成绩单 LIMIT 500;"),
+                  SQLITE_OK);
+        if (readFirst) {
+            while (provider::ReadPendingRows(1000)) {
+            }
+            EXPECT_TRUE(rowset->Complete());
+        }
+        EXPECT_EQ(rowset->Total(), expected);
+        rowset->ReadAll();
+        EXPECT_EQ(rowset->rows.Size(), expected);
+        EXPECT_EQ(rowset->Total(), expected);
+        Exec("s.mdb", "DELETE FROM 成绩单; " + Scores(9000).substr(Scores(9000).find("WITH")));
+        ASSERT_EQ(Query("s.mdb", sql).size(), expected);
+    }
+}
+
+// A query that is a plain scan of one table in row id order has its last rows read ahead of the
+// rest, as the table's own are, from the same state of the file; any other keeps to reading in
+// order, and each gives the rows the query gives.
+TEST_F(PartialReadTest, ThePlainScanOfATableHasItsLastRowsReadAhead) {
+    Exec("s.mdb", "PRAGMA journal_mode=WAL;");
+    Make(20000);
+    Exec("s.mdb",
+         "CREATE VIEW 全部 AS SELECT * FROM 成绩单;"
+         "CREATE TABLE 副本 (姓名 TEXT(20) PRIMARY KEY, 语文 SMALLINT, 数学 SMALLINT)"
+         " WITHOUT ROWID;"
+         "INSERT INTO 副本 SELECT * FROM 成绩单;");
+    struct Case {
+        const char* sql;
+        bool ahead;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM 成绩单", true},
+        {"select *  from  \"成绩单\" ;", true},
+        {"Select * From [成绩单] -- every record", true},
+        {"SELECT * FROM 成绩单 WHERE 语文 >= 0", false},
+        {"SELECT 姓名, 语文, 数学 FROM 成绩单", false},
+        {"SELECT * FROM main.成绩单", false},
+        {"SELECT * FROM 全部", false},
+        // In the order of its key, having no row ids.
+        {"SELECT * FROM 副本", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto expected = Query("s.mdb", c.sql);
+        ASSERT_EQ(expected.size(), 20000u);
+        auto rowset = std::move(session_->Open(c.sql, SourceKind::Statement, {}).rowset);
+        ASSERT_FALSE(rowset->Complete());
+        const size_t read = rowset->rows.Size();
+        OtherProgram other("s.mdb");
+        ASSERT_EQ(other.Run("UPDATE 成绩单 SET 姓名 = '改' WHERE rowid > 19000;"
+                            "UPDATE 副本 SET 语文 = -1 WHERE 姓名 > '学生19';"),
+                  SQLITE_OK);
+        for (size_t row : {19999u, 19980u, 18500u}) {
+            const auto [store, index] = rowset->Find(row);
+            ASSERT_NE(store, nullptr) << row;
+            EXPECT_EQ(store->Get(index, 0).AsString(), expected[row][0]) << row;
+            EXPECT_EQ(store->Get(index, 1).AsString(), expected[row][1]) << row;
+        }
+        EXPECT_EQ(rowset->rows.Size() == read, c.ahead);
+        EXPECT_EQ(rowset->Total(), 20000u);
+        rowset->ReadAll();
+        EXPECT_EQ(rowset->rows.Get(19999, 0).AsString(), expected[19999][0]);
+        Exec("s.mdb",
+             "UPDATE 成绩单 SET 姓名 = '学生' || rowid;"
+             "DELETE FROM 副本; INSERT INTO 副本 SELECT * FROM 成绩单;");
+    }
+}
+
+// A scan in no stated order goes from the last row back when the connection asks for that: its
+// end is then its first row, and is read in order.
+TEST_F(PartialReadTest, AScanInReverseIsNotReadAheadAsIfInOrder) {
+    Make(9000);
+    ASSERT_EQ(
+        session_->Open("PRAGMA reverse_unordered_selects = 1", SourceKind::Statement, {}).rowset,
+        nullptr);
+    auto rowset =
+        std::move(session_->Open("SELECT * FROM 成绩单", SourceKind::Statement, {}).rowset);
+    ASSERT_FALSE(rowset->Complete());
+    EXPECT_EQ(rowset->rows.Get(0, 0).AsString(), "学生9000");
+    const auto [store, index] = rowset->Find(8999);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Get(index, 0).AsString(), "学生1");
+}
+
 // A narrow condition over a scan (a tenth of the rows pass) has passed over about the whole
 // table by its first rows: a count would scan it again, so the rest is read at once, and every
 // row is there.
