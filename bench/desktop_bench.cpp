@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -62,12 +63,24 @@ void SleepMs(int ms) {
 
 // ---------------------------------------------------------------- processes started here
 
+// Every process started here is in one process group of its own (led by the first one), so that
+// what they start in turn (the accessibility bus's dbus-daemon, at-spi2-registryd) is ended with
+// them; this process is their subreaper, so whatever of theirs is orphaned is its child, ended and
+// reaped by pid at the end. Each is also killed should this process die without ending them.
 std::vector<pid_t> started;
+volatile pid_t group = 0;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder,
             const std::vector<std::string>& env, int keepFd = -1, int stdoutFd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (setpgid(0, group) != 0) {
+            setpgid(0, 0);
+        }
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
         if (!folder.empty() && chdir(folder.c_str()) != 0) {
             std::_Exit(126);
         }
@@ -91,6 +104,16 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder,
         execvp(args[0], args.data());
         std::_Exit(127);
     }
+    if (pid < 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    // Set here too, so that the group is there before the next Spawn whichever runs first.
+    if (group == 0 || setpgid(pid, group) != 0) {
+        setpgid(pid, pid);
+    }
+    if (group == 0) {
+        group = pid;
+    }
     started.push_back(pid);
     return pid;
 }
@@ -109,10 +132,64 @@ void Wait(pid_t pid) {
     started.erase(std::remove(started.begin(), started.end(), pid), started.end());
 }
 
+// The children of this process that are not yet reaped (its own and the orphans it took on).
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    const std::string self = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // pid (comm) state ppid ...: comm may hold spaces and parentheses.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == self) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return children;
+}
+
+// Ends every process started here, then the rest of their group, then whatever of theirs was
+// orphaned onto this process, each by its pid, and reaps them all.
 void EndAll() {
     while (!started.empty()) {
         End(started.back());
     }
+    if (group > 0) {
+        kill(-group, SIGKILL);
+    }
+    for (int round = 0; round < 50; ++round) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        const std::vector<pid_t> children = Children();
+        if (children.empty()) {
+            return;
+        }
+        for (pid_t pid : children) {
+            kill(pid, SIGKILL);
+        }
+        SleepMs(20);
+    }
+}
+
+// Interrupted (Ctrl+C, a terminal closed, kill): the group is ended at once; the processes started
+// here die with this one.
+void Interrupted(int sig) {
+    if (group > 0) {
+        kill(-group, SIGKILL);
+    }
+    _exit(128 + sig);
 }
 
 // ---------------------------------------------------------------- the display
@@ -672,13 +749,30 @@ double RawPayload(const std::string& file, const std::string& table) {
 
 // ---------------------------------------------------------------- the AT-SPI bus
 
-// The accessibility bus on the session bus this process runs in (scripts/bench starts one with
-// dbus-run-session); false when there is none to be had.
+// A private session bus of its own, started here (and ended with the rest), and the accessibility
+// bus on it; false when there is none to be had.
 bool StartAccessibilityBus() {
     const char* launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr || access(launcher, X_OK) != 0) {
+    if (access(launcher, X_OK) != 0) {
         return false;
     }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])}, "",
+          {}, fds[1]);
+    close(fds[1]);
+    std::string address;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        address += c;
+    }
+    close(fds[0]);
+    if (address.empty()) {
+        return false;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     Spawn({launcher, "--launch-immediately"}, "", {});
     for (int i = 0; i < 100; ++i) {
         const int status = std::system(
@@ -765,6 +859,10 @@ int main(int argc, char** argv) {
     const fs::path millionFolder = work / "million";
     const fs::path longFolder = work / "longtext";
     signal(SIGPIPE, SIG_IGN);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        signal(sig, Interrupted);
+    }
     try {
         fs::create_directories(sampleFolder);
         for (const auto& entry : fs::directory_iterator(samples)) {
@@ -782,91 +880,98 @@ int main(int argc, char** argv) {
         EndAll();
         return 1;
     }
-    const bool accessibility = StartAccessibilityBus();
-    const std::string loadBefore = Load();
-    const std::vector<Case> cases = Cases();
-    std::vector<RunSpec> runs;
-    for (const Case& c : cases) {
-        for (const char* dbset : {"sample", "million"}) {
-            RunSpec r{c.program,
-                      c.variant.empty() ? dbset : c.variant + "_" + dbset,
-                      (std::string(dbset) == "sample" ? sampleFolder : millionFolder).string(),
-                      {},
-                      &c};
-            if (std::regex_search(r.program + "/" + r.dbset, filter)) {
-                runs.push_back(r);
-            }
-        }
-    }
-    // A cell of 5,000,000 characters, without and with accessibility: each run takes many
-    // seconds, so they run in the first repetition only (kLongRuns).
-    {
-        RunSpec r{"static", "longtext", longFolder.string(), {}, nullptr};
-        if (std::regex_search(r.program + "/" + r.dbset, filter)) {
-            runs.push_back(r);
-        }
-    }
-    if (accessibility) {
-        const std::vector<std::string> on = {"QT_ACCESSIBILITY=1",
-                                             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
-        for (const auto& [dbset, folder] :
-             {std::pair{"sample_atspi", sampleFolder}, std::pair{"longtext_atspi", longFolder}}) {
-            RunSpec r{"static", dbset, folder.string(), on, nullptr};
-            if (std::regex_search(r.program + "/" + r.dbset, filter)) {
-                runs.push_back(r);
-            }
-        }
-    }
-    const std::string students = (millionFolder / "STUDENTS1.mdb").string();
-    const std::string dept = (millionFolder / "DEPT.mdb").string();
-    std::vector<Bare> bares = {
-        {"sieve_scan", students, "SELECT * FROM 成绩单 WHERE 语文 > 200"},
-        {"department_scan", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'A00'"},
-        {"department_scan_next", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'A01'"},
-        {"department_scan_typed", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'C01'"},
-        {"order_by", students, "select * from 成绩单 order by 语文"},
-        {"above_60", students, "select * from 成绩单 where 语文>60"},
-        {"leave_subquery", (millionFolder / "LEAVE.mdb").string(),
-         "Select * From 员工名单 where 姓名 In (Select 姓名 From 休假记录 Where 天数>3)"},
-        // What the first windows of start, pairview, storedquery and deptpick need SQLite to
-        // scan: every 总分, whose kind its values give; the exact counts behind a condition; the
-        // department of a parameter not given yet (left unbound: null).
-        {"total_scan", students, "SELECT 语文+英语+数学 FROM 成绩单"},
-        {"above_60_count", students, "SELECT count(*) FROM (select * from 成绩单 where 语文 > 60)"},
-        {"view_count", students, "SELECT count(*) FROM 语文大于60"},
-        {"department_scan_null", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = ?"},
-    };
-    std::mt19937 rng(bench::kSeed);
-    std::fprintf(stderr, "running %zu programs' runs, %d repetitions...\n", runs.size(),
-                 repetitions);
-    for (int rep = 0; rep < repetitions; ++rep) {
-        // One repetition: every run and every bare loop once, in an order of their own.
-        std::vector<int> order(runs.size() + bares.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            order[i] = static_cast<int>(i);
-        }
-        std::shuffle(order.begin(), order.end(), rng);
-        for (int i : order) {
-            if (static_cast<size_t>(i) < runs.size()) {
-                const RunSpec& r = runs[static_cast<size_t>(i)];
-                if (r.dbset.rfind("longtext", 0) == 0 && rep >= kLongRuns) {
-                    continue;
+    try {
+        const bool accessibility = StartAccessibilityBus();
+        const std::string loadBefore = Load();
+        const std::vector<Case> cases = Cases();
+        std::vector<RunSpec> runs;
+        for (const Case& c : cases) {
+            for (const char* dbset : {"sample", "million"}) {
+                RunSpec r{c.program,
+                          c.variant.empty() ? dbset : c.variant + "_" + dbset,
+                          (std::string(dbset) == "sample" ? sampleFolder : millionFolder).string(),
+                          {},
+                          &c};
+                if (std::regex_search(r.program + "/" + r.dbset, filter)) {
+                    runs.push_back(r);
                 }
-                RunOnce(r, binDir);
-            } else {
-                const Bare& b = bares[static_cast<size_t>(i) - runs.size()];
-                Record("bare/" + b.name, BareLoop(b.file, b.sql));
             }
         }
+        // A cell of 5,000,000 characters, without and with accessibility: each run takes many
+        // seconds, so they run in the first repetition only (kLongRuns).
+        {
+            RunSpec r{"static", "longtext", longFolder.string(), {}, nullptr};
+            if (std::regex_search(r.program + "/" + r.dbset, filter)) {
+                runs.push_back(r);
+            }
+        }
+        if (accessibility) {
+            const std::vector<std::string> on = {"QT_ACCESSIBILITY=1",
+                                                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+            for (const auto& [dbset, folder] : {std::pair{"sample_atspi", sampleFolder},
+                                                std::pair{"longtext_atspi", longFolder}}) {
+                RunSpec r{"static", dbset, folder.string(), on, nullptr};
+                if (std::regex_search(r.program + "/" + r.dbset, filter)) {
+                    runs.push_back(r);
+                }
+            }
+        }
+        const std::string students = (millionFolder / "STUDENTS1.mdb").string();
+        const std::string dept = (millionFolder / "DEPT.mdb").string();
+        std::vector<Bare> bares = {
+            {"sieve_scan", students, "SELECT * FROM 成绩单 WHERE 语文 > 200"},
+            {"department_scan", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'A00'"},
+            {"department_scan_next", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'A01'"},
+            {"department_scan_typed", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = 'C01'"},
+            {"order_by", students, "select * from 成绩单 order by 语文"},
+            {"above_60", students, "select * from 成绩单 where 语文>60"},
+            {"leave_subquery", (millionFolder / "LEAVE.mdb").string(),
+             "Select * From 员工名单 where 姓名 In (Select 姓名 From 休假记录 Where 天数>3)"},
+            // What the first windows of start, pairview, storedquery and deptpick need SQLite to
+            // scan: every 总分, whose kind its values give; the exact counts behind a condition;
+            // the department of a parameter not given yet (left unbound: null).
+            {"total_scan", students, "SELECT 语文+英语+数学 FROM 成绩单"},
+            {"above_60_count", students,
+             "SELECT count(*) FROM (select * from 成绩单 where 语文 > 60)"},
+            {"view_count", students, "SELECT count(*) FROM 语文大于60"},
+            {"department_scan_null", dept, "SELECT * FROM 员工名单 WHERE 部门代号 = ?"},
+        };
+        std::mt19937 rng(bench::kSeed);
+        std::fprintf(stderr, "running %zu programs' runs, %d repetitions...\n", runs.size(),
+                     repetitions);
+        for (int rep = 0; rep < repetitions; ++rep) {
+            // One repetition: every run and every bare loop once, in an order of their own.
+            std::vector<int> order(runs.size() + bares.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                order[i] = static_cast<int>(i);
+            }
+            std::shuffle(order.begin(), order.end(), rng);
+            for (int i : order) {
+                if (static_cast<size_t>(i) < runs.size()) {
+                    const RunSpec& r = runs[static_cast<size_t>(i)];
+                    if (r.dbset.rfind("longtext", 0) == 0 && rep >= kLongRuns) {
+                        continue;
+                    }
+                    RunOnce(r, binDir);
+                } else {
+                    const Bare& b = bares[static_cast<size_t>(i) - runs.size()];
+                    Record("bare/" + b.name, BareLoop(b.file, b.sql));
+                }
+            }
+        }
+        std::map<std::string, double> payloads = {
+            {"成绩单", RawPayload(students, "成绩单")},
+            {"员工名单", RawPayload(dept, "员工名单")},
+            {"SALES", RawPayload((millionFolder / "SALES.mdb").string(), "SALES")},
+            {"休假记录", RawPayload((millionFolder / "LEAVE.mdb").string(), "休假记录")},
+            {"movetest", RawPayload((millionFolder / "MOVE.mdb").string(), "movetest")},
+        };
+        WriteJson(out, payloads, loadBefore + " before, " + Load() + " after");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "desktop_bench: %s\n", e.what());
+        EndAll();
+        return 1;
     }
-    std::map<std::string, double> payloads = {
-        {"成绩单", RawPayload(students, "成绩单")},
-        {"员工名单", RawPayload(dept, "员工名单")},
-        {"SALES", RawPayload((millionFolder / "SALES.mdb").string(), "SALES")},
-        {"休假记录", RawPayload((millionFolder / "LEAVE.mdb").string(), "休假记录")},
-        {"movetest", RawPayload((millionFolder / "MOVE.mdb").string(), "movetest")},
-    };
-    WriteJson(out, payloads, loadBefore + " before, " + Load() + " after");
     EndAll();
     for (const std::string& f : failures) {
         std::fprintf(stderr, "desktop_bench: %s\n", f.c_str());
