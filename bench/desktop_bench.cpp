@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,7 +64,7 @@ void SleepMs(int ms) {
 
 // ---------------------------------------------------------------- processes started here
 
-// Every process started here is in one process group of its own (led by the first one), so that
+// Every process started here is in one process group of its own (led by a guard), so that
 // what they start in turn (the accessibility bus's dbus-daemon, at-spi2-registryd) is ended with
 // them; this process is their subreaper, so whatever of theirs is orphaned is its child, ended and
 // reaped by pid at the end. Each is also killed should this process die without ending them.
@@ -132,6 +133,34 @@ void Wait(pid_t pid) {
     started.erase(std::remove(started.begin(), started.end(), pid), started.end());
 }
 
+// The group's leader: a guard that waits for this process to close its pipe, which it does only by
+// dying, and then ends the whole group. So even a process killed outright (SIGKILL) leaves none of
+// them behind. Ended last, by EndAll.
+void StartGuard() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        kill(0, SIGKILL);
+        _exit(0);
+    }
+    close(fds[0]);
+    if (pid < 0) {
+        throw std::runtime_error("cannot start the guard");
+    }
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    setpgid(pid, pid);
+    group = pid;
+    started.insert(started.begin(), pid);
+}
+
 // The children of this process that are not yet reaped (its own and the orphans it took on).
 std::vector<pid_t> Children() {
     std::vector<pid_t> children;
@@ -188,6 +217,17 @@ void EndAll() {
 void Interrupted(int sig) {
     if (group > 0) {
         kill(-group, SIGKILL);
+    }
+    // Reaped here (for two seconds at most), rather than left to init as zombies.
+    for (int i = 0; i < 200; ++i) {
+        const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0) {
+            break;
+        }
+        if (pid == 0) {
+            const timespec pause{0, 10000000};
+            nanosleep(&pause, nullptr);
+        }
     }
     _exit(128 + sig);
 }
@@ -864,6 +904,7 @@ int main(int argc, char** argv) {
         signal(sig, Interrupted);
     }
     try {
+        StartGuard();
         fs::create_directories(sampleFolder);
         for (const auto& entry : fs::directory_iterator(samples)) {
             if (entry.path().extension() == ".mdb") {
