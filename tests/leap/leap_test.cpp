@@ -1,6 +1,6 @@
-// leap as the user meets it: the real window over a copy of SALES.mdb holding the records a case
-// needs, a count typed into the edit box and "快速移动" clicked; the current record, the end flags
-// and every box read back after each press.
+// leap as the user meets it: the real window over the sample SALES, a copy of the file or a server
+// schema, holding the records a case needs, a count typed into the edit box and "快速移动" clicked;
+// the current record, the end flags and every box read back after each press.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,10 +15,9 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -26,14 +25,30 @@ using db::TDataSetState;
 using testing::ElementsAre;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "SALES.mdb";
+// The statements that leave SALES holding exactly `products`, numbered from 1, in this order, in
+// SQL that both stores take (a true 已付款 written TRUE: the file stores 1, as ever).
+std::string SalesOfProducts(const std::vector<std::string>& products) {
+    std::string sql = "DELETE FROM SALES;";
+    for (size_t i = 0; i < products.size(); ++i) {
+        sql += "INSERT INTO SALES VALUES (" + std::to_string(i + 1) + ", '" + products[i] +
+               "', 1, 10, '2024-01-01 00:00:00', TRUE);";
+    }
+    return sql;
+}
 
-class LeapTest : public gridtest::ProgramTest<TForm1> {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class LeapTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    LeapTest() : ProgramTest("leap") {}
-    // SALES holds exactly the products `products`, numbered from 1, in this order.
+    LeapTest() : ProgramOnBoth("leap") {}
+    // SALES will hold exactly the products `products`, numbered from 1, in this order.
     void WithProducts(const std::vector<std::string>& products) {
-        InFolderWith({kFile}, gridtest::SalesOfProducts(products));
+        samples_ = {"SALES"};
+        sql_ = SalesOfProducts(products);
+    }
+    // The samples made as WithProducts asked, then the window started as leap's main does.
+    void Start() { StartOn(samples_, sql_); }
+    std::vector<std::string> Products() {
+        return Db().Rows("SALES", "SELECT 产品 FROM SALES ORDER BY 编号");
     }
     // Replaces the edit box's text as a user does (select all, type), then clicks "快速移动".
     void Leap(const std::string& count) {
@@ -49,9 +64,12 @@ protected:
     std::string Current() { return form_->ADOTable1->FieldByName("产品")->AsString(); }
     db::TADOTable& Table() { return *form_->ADOTable1; }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    std::vector<std::string> samples_;
+    std::string sql_;
 };
 
-TEST_F(LeapTest, TheWindowIsTheDefinedOne) {
+TEST_P(LeapTest, TheWindowIsTheDefinedOne) {
     WithProducts({"A"});
     Start();
     EXPECT_EQ(form_->Caption(), "leap");
@@ -72,7 +90,7 @@ struct Count {
     bool eof;
 };
 
-TEST_F(LeapTest, CountsOnFiveRecordsFollowTheMovesFlagRules) {
+TEST_P(LeapTest, CountsOnFiveRecordsFollowTheMovesFlagRules) {
     WithProducts({"A", "B", "C", "D", "E"});
     Start();
     const Count counts[] = {
@@ -92,7 +110,7 @@ TEST_F(LeapTest, CountsOnFiveRecordsFollowTheMovesFlagRules) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(LeapTest, TextsThatAreNoIntegerAreRefusedAndMoveNothing) {
+TEST_P(LeapTest, TextsThatAreNoIntegerAreRefusedAndMoveNothing) {
     WithProducts({"A", "B", "C", "D", "E"});
     Start();
     Leap("2");
@@ -113,7 +131,7 @@ TEST_F(LeapTest, TextsThatAreNoIntegerAreRefusedAndMoveNothing) {
     }
 }
 
-TEST_F(LeapTest, TheLargestCountWalksToTheLastRecord) {
+TEST_P(LeapTest, TheLargestCountWalksToTheLastRecord) {
     WithProducts({"A", "B", "C"});
     Start();
     Leap("2147483647");
@@ -130,7 +148,7 @@ TEST_F(LeapTest, TheLargestCountWalksToTheLastRecord) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(LeapTest, ACountOfZeroStillSavesARecordChangedInTheGrid) {
+TEST_P(LeapTest, ACountOfZeroStillSavesARecordChangedInTheGrid) {
     WithProducts({"A", "B", "C"});
     Start();
     gridtest::ClickCell(Grid(), 1, 1);
@@ -139,12 +157,11 @@ TEST_F(LeapTest, ACountOfZeroStillSavesARecordChangedInTheGrid) {
     Leap("0");
     EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Current(), "改");
-    EXPECT_THAT(gridtest::Query(kFile, "SELECT 产品 FROM SALES ORDER BY 编号"),
-                ElementsAre("A", "改", "C"));
+    EXPECT_THAT(Products(), ElementsAre("A", "改", "C"));
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(LeapTest, ARefusedConversionMakesNoBrowseModeStep) {
+TEST_P(LeapTest, ARefusedConversionMakesNoBrowseModeStep) {
     WithProducts({"A", "B", "C"});
     Start();
     gridtest::ClickCell(Grid(), 1, 1);
@@ -152,11 +169,10 @@ TEST_F(LeapTest, ARefusedConversionMakesNoBrowseModeStep) {
     Leap("x");
     EXPECT_THAT(Boxes().Texts(), ElementsAre("'x' is not a valid integer value."));
     EXPECT_EQ(Table().State(), TDataSetState::dsEdit);
-    EXPECT_THAT(gridtest::Query(kFile, "SELECT 产品 FROM SALES ORDER BY 编号"),
-                ElementsAre("A", "B", "C"));
+    EXPECT_THAT(Products(), ElementsAre("A", "B", "C"));
 }
 
-TEST_F(LeapTest, OnAnEmptyTableNoCountMovesAnything) {
+TEST_P(LeapTest, OnAnEmptyTableNoCountMovesAnything) {
     WithProducts({});
     Start();
     for (const char* count : {"1", "-1", "0", "5"}) {
@@ -168,40 +184,38 @@ TEST_F(LeapTest, OnAnEmptyTableNoCountMovesAnything) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-struct MissingCase {
-    const char* name;
-    bool copy;
-    const char* sql;
-    const char* textNames;
+// Without the database or its table the window starts with the provider's box; valid counts then
+// fail on the closed table, invalid ones on the conversion.
+class LeapMissingTest : public LeapTest {
+protected:
+    void ExpectClosedTableSteps(const std::string& textNames) {
+        ASSERT_EQ(Boxes().Shown().size(), 1u);
+        EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);
+        EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr(textNames));
+        EXPECT_EQ(Grid().ColumnCount(), 0);
+        Boxes().Clear();
+        Leap("1");
+        Leap("abc");
+        Leap("0");
+        EXPECT_THAT(Boxes().Texts(),
+                    ElementsAre("ADOTable1: Cannot perform this operation on a closed dataset.",
+                                "'abc' is not a valid integer value.",
+                                "ADOTable1: Cannot perform this operation on a closed dataset."));
+        EXPECT_TRUE(form_->Visible());
+    }
 };
 
-class LeapMissingTest : public LeapTest, public testing::WithParamInterface<MissingCase> {};
-
-TEST_P(LeapMissingTest, ValidCountsFailOnTheClosedTableInvalidOnesOnTheConversion) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), 1u);
-    EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);
-    EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr(c.textNames));
-    EXPECT_EQ(Grid().ColumnCount(), 0);
-    Boxes().Clear();
-    Leap("1");
-    Leap("abc");
-    Leap("0");
-    EXPECT_THAT(Boxes().Texts(),
-                ElementsAre("ADOTable1: Cannot perform this operation on a closed dataset.",
-                            "'abc' is not a valid integer value.",
-                            "ADOTable1: Cannot perform this operation on a closed dataset."));
-    EXPECT_TRUE(form_->Visible());
+TEST_P(LeapMissingTest, WithoutTheDatabaseCountsFailOnTheClosedTable) {
+    StartOn({});
+    ExpectClosedTableSteps("SALES.mdb");
 }
 
-INSTANTIATE_TEST_SUITE_P(Missing, LeapMissingTest,
-                         testing::Values(MissingCase{"Database", false, "", "SALES.mdb"},
-                                         MissingCase{"Table", true, "DROP TABLE SALES", "SALES"}),
-                         [](const testing::TestParamInfo<MissingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+TEST_P(LeapMissingTest, WithoutTheTableCountsFailOnTheClosedTable) {
+    StartOn({"SALES"}, "DROP TABLE SALES");
+    ExpectClosedTableSteps("SALES");
+}
+
+DBSUITE_ON_BOTH_STORES(LeapMissingTest);
 
 }  // namespace
 
@@ -215,7 +229,7 @@ std::string FocusedName(const forms::TForm& form) {
 
 // Tab stays in the grid (next column); Ctrl+Tab and Ctrl+Shift+Tab go round the grid, the edit
 // box and the button both ways, also from the grid's cell editor, whose typed text stays.
-TEST_F(LeapTest, CtrlTabGoesRoundTheGridTheBoxAndTheButtonBothWays) {
+TEST_P(LeapTest, CtrlTabGoesRoundTheGridTheBoxAndTheButtonBothWays) {
     WithProducts({"A", "B"});
     Start();
     ASSERT_EQ(FocusedName(*form_), "DBGrid1");
@@ -248,7 +262,7 @@ TEST_F(LeapTest, CtrlTabGoesRoundTheGridTheBoxAndTheButtonBothWays) {
 }
 
 // Ctrl+C on the cells copies the current cell's text; the grid's editor is named by its column.
-TEST_F(LeapTest, CtrlCCopiesTheCurrentCellAndTheEditorIsNamedByItsColumn) {
+TEST_P(LeapTest, CtrlCCopiesTheCurrentCellAndTheEditorIsNamedByItsColumn) {
     WithProducts({"甲", "乙"});
     Start();
     QApplication::clipboard()->setText("before");
@@ -269,5 +283,7 @@ TEST_F(LeapTest, CtrlCCopiesTheCurrentCellAndTheEditorIsNamedByItsColumn) {
     EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(),
               Grid().ColumnTitle(Grid().CurrentColumn()));
 }
+
+DBSUITE_ON_BOTH_STORES(LeapTest);
 
 }  // namespace
