@@ -1,6 +1,6 @@
-// edgewalk as the user meets it: the real window over a copy of SALES.mdb holding the records a
-// case needs, "上一笔" and "下一笔" clicked, the grid driven by keys; the current record, the end
-// flags and every box read back after each press.
+// edgewalk as the user meets it: the real window over the sample SALES, a copy of the file or a
+// server schema, holding the records a case needs, "上一笔" and "下一笔" clicked, the grid driven
+// by keys; the current record, the end flags and every box read back after each press.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +11,9 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -22,20 +21,34 @@ using db::TDataSetState;
 using testing::ElementsAre;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "SALES.mdb";
 constexpr const char* kFirst = "移过第一笔了";
 constexpr const char* kLast = "移过最后一笔了";
 constexpr const char* kClosed = "ADOTable1: Cannot perform this operation on a closed dataset.";
 
 enum class Press { Prior, Next };
 
-class EdgewalkTest : public gridtest::ProgramTest<TForm1> {
-protected:
-    EdgewalkTest() : ProgramTest("edgewalk") {}
-    // SALES holds exactly the products `products`, numbered from 1, in this order.
-    void WithProducts(const std::vector<std::string>& products) {
-        InFolderWith({kFile}, gridtest::SalesOfProducts(products));
+// The statements that leave SALES holding exactly `products`, numbered from 1, in this order, in
+// SQL that both stores take (a true 已付款 written TRUE: the file stores 1, as ever).
+std::string SalesOfProducts(const std::vector<std::string>& products) {
+    std::string sql = "DELETE FROM SALES;";
+    for (size_t i = 0; i < products.size(); ++i) {
+        sql += "INSERT INTO SALES VALUES (" + std::to_string(i + 1) + ", '" + products[i] +
+               "', 1, 10, '2024-01-01 00:00:00', TRUE);";
     }
+    return sql;
+}
+
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class EdgewalkTest : public testsupport::ProgramOnBoth<TForm1> {
+protected:
+    EdgewalkTest() : ProgramOnBoth("edgewalk") {}
+    // SALES will hold exactly the products `products`, numbered from 1, in this order.
+    void WithProducts(const std::vector<std::string>& products) {
+        samples_ = {"SALES"};
+        sql_ = SalesOfProducts(products);
+    }
+    // The samples made as WithProducts asked, then the window started as edgewalk's main does.
+    void Start() { StartOn(samples_, sql_); }
     void Click(Press press) {
         forms::TButton* button = press == Press::Prior ? form_->Button1 : form_->Button2;
         testsupport::ClickAt(button->Widget(), button->Widget()->rect().center());
@@ -43,9 +56,12 @@ protected:
     std::string Current() { return form_->ADOTable1->FieldByName("产品")->AsString(); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
     db::TADOTable& Table() { return *form_->ADOTable1; }
+
+    std::vector<std::string> samples_;
+    std::string sql_;
 };
 
-TEST_F(EdgewalkTest, TheWindowIsTheDefinedOne) {
+TEST_P(EdgewalkTest, TheWindowIsTheDefinedOne) {
     WithProducts({"A"});
     Start();
     EXPECT_EQ(form_->Caption(), "edgewalk");
@@ -72,7 +88,7 @@ struct Step {
     const char* message;  // empty: none
 };
 
-TEST_F(EdgewalkTest, PressesOnThreeRecordsFollowTheEndFlags) {
+TEST_P(EdgewalkTest, PressesOnThreeRecordsFollowTheEndFlags) {
     WithProducts({"A", "B", "C"});
     Start();
     ASSERT_EQ(Current(), "A");
@@ -105,7 +121,7 @@ TEST_F(EdgewalkTest, PressesOnThreeRecordsFollowTheEndFlags) {
     }
 }
 
-TEST_F(EdgewalkTest, AfterCtrlEndOrCtrlHomeInTheGridTheFirstPressReportsAtOnce) {
+TEST_P(EdgewalkTest, AfterCtrlEndOrCtrlHomeInTheGridTheFirstPressReportsAtOnce) {
     WithProducts({"A", "B", "C", "D"});
     Start();
     Grid().SetFocus();
@@ -123,35 +139,34 @@ TEST_F(EdgewalkTest, AfterCtrlEndOrCtrlHomeInTheGridTheFirstPressReportsAtOnce) 
     EXPECT_EQ(Current(), "A");
 }
 
-struct SmallCase {
-    const char* name;
-    std::vector<std::string> products;
-    const char* current;
+// On an empty table and on one record each button reports its end at the first press.
+class EdgewalkSmallTableTest : public EdgewalkTest {
+protected:
+    void ExpectEachEndReportedAtOnce(const std::vector<std::string>& products,
+                                     const std::string& current) {
+        WithProducts(products);
+        Start();
+        Click(Press::Prior);
+        Click(Press::Next);
+        Click(Press::Next);
+        Click(Press::Prior);
+        EXPECT_THAT(Boxes().Texts(), ElementsAre(kFirst, kLast, kLast, kFirst));
+        EXPECT_EQ(Table().IsEmpty() ? std::string() : Current(), current);
+        EXPECT_EQ(Grid().VisibleRowCount(), static_cast<int>(products.size()));
+    }
 };
 
-class EdgewalkSmallTableTest : public EdgewalkTest,
-                               public testing::WithParamInterface<SmallCase> {};
-
-TEST_P(EdgewalkSmallTableTest, EachButtonReportsItsEndAtTheFirstPress) {
-    WithProducts(GetParam().products);
-    Start();
-    Click(Press::Prior);
-    Click(Press::Next);
-    Click(Press::Next);
-    Click(Press::Prior);
-    EXPECT_THAT(Boxes().Texts(), ElementsAre(kFirst, kLast, kLast, kFirst));
-    EXPECT_EQ(Table().IsEmpty() ? std::string() : Current(), GetParam().current);
-    EXPECT_EQ(Grid().VisibleRowCount(), static_cast<int>(GetParam().products.size()));
+TEST_P(EdgewalkSmallTableTest, OnAnEmptyTableEachButtonReportsItsEndAtTheFirstPress) {
+    ExpectEachEndReportedAtOnce({}, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, EdgewalkSmallTableTest,
-                         testing::Values(SmallCase{"Empty", {}, ""},
-                                         SmallCase{"OneRecord", {"A"}, "A"}),
-                         [](const testing::TestParamInfo<SmallCase>& info) {
-                             return std::string(info.param.name);
-                         });
+TEST_P(EdgewalkSmallTableTest, OnOneRecordEachButtonReportsItsEndAtTheFirstPress) {
+    ExpectEachEndReportedAtOnce({"A"}, "A");
+}
 
-TEST_F(EdgewalkTest, ACellEditedInTheGridIsSavedByTheNextPressBeforeTheStep) {
+DBSUITE_ON_BOTH_STORES(EdgewalkSmallTableTest);
+
+TEST_P(EdgewalkTest, ACellEditedInTheGridIsSavedByTheNextPressBeforeTheStep) {
     WithProducts({"A", "B", "C"});
     Start();
     gridtest::ClickCell(Grid(), 0, 1);
@@ -161,11 +176,15 @@ TEST_F(EdgewalkTest, ACellEditedInTheGridIsSavedByTheNextPressBeforeTheStep) {
     EXPECT_TRUE(Boxes().Shown().empty());
     EXPECT_EQ(Current(), "B");
     EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
-    EXPECT_THAT(gridtest::Query(kFile, "SELECT 产品 FROM SALES ORDER BY 编号"),
+    EXPECT_THAT(Db().Rows("SALES", "SELECT 产品 FROM SALES ORDER BY 编号"),
                 ElementsAre("新品", "B", "C"));
 }
 
-TEST_F(EdgewalkTest, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessage) {
+// File only: the server words the key's refusal its own way ("duplicate key value violates unique
+// constraint", the table named 'sales'), without the file's "UNIQUE".
+class EdgewalkOnTheFile : public EdgewalkTest {};
+
+TEST_P(EdgewalkOnTheFile, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessage) {
     WithProducts({"A", "B", "C"});
     Start();
     // 编号 is the table's key: a second record numbered 2 is refused.
@@ -177,45 +196,45 @@ TEST_F(EdgewalkTest, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessage) {
     EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr("UNIQUE"));
     EXPECT_EQ(Current(), "A");
     EXPECT_EQ(Table().State(), TDataSetState::dsEdit);
-    EXPECT_THAT(gridtest::Query(kFile, "SELECT 编号, 产品 FROM SALES ORDER BY rowid"),
+    EXPECT_THAT(Db().Rows("SALES", "SELECT 编号, 产品 FROM SALES ORDER BY " + Db().AddedOrder()),
                 ElementsAre("1|A", "2|B", "3|C"));
 }
 
-struct MissingCase {
-    const char* name;
-    bool copy;
-    const char* sql;
-    const char* textNames;
+// Without the database or its table: one box at start, then each press fails on the closed table.
+class EdgewalkMissingTest : public EdgewalkTest {
+protected:
+    void ExpectEachPressFailsOnTheClosedTable(const std::string& textNames) {
+        ASSERT_EQ(Boxes().Shown().size(), 1u);
+        EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);
+        EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr(textNames));
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_EQ(Grid().ColumnCount(), 0);
+
+        Boxes().Clear();
+        Click(Press::Prior);
+        Click(Press::Next);
+        EXPECT_THAT(Boxes().Texts(), ElementsAre(kClosed, kClosed));
+        for (const forms::BoxRequest& box : Boxes().Shown()) {
+            EXPECT_EQ(box, testsupport::ErrorBox(
+                               "ADOTable1: Cannot perform this operation on a closed dataset"));
+        }
+        EXPECT_TRUE(form_->Visible());
+    }
 };
 
-class EdgewalkMissingTest : public EdgewalkTest, public testing::WithParamInterface<MissingCase> {};
-
-TEST_P(EdgewalkMissingTest, OneBoxAtStartThenEachPressFailsOnTheClosedTable) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), 1u);
-    EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);
-    EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr(c.textNames));
-    EXPECT_TRUE(form_->Visible());
-    EXPECT_EQ(Grid().ColumnCount(), 0);
-
-    Boxes().Clear();
-    Click(Press::Prior);
-    Click(Press::Next);
-    EXPECT_THAT(Boxes().Texts(), ElementsAre(kClosed, kClosed));
-    for (const forms::BoxRequest& box : Boxes().Shown()) {
-        EXPECT_EQ(box, testsupport::ErrorBox(
-                           "ADOTable1: Cannot perform this operation on a closed dataset"));
-    }
-    EXPECT_TRUE(form_->Visible());
+TEST_P(EdgewalkMissingTest, WithoutTheDatabaseEachPressFailsOnTheClosedTable) {
+    StartOn({});
+    ExpectEachPressFailsOnTheClosedTable("SALES.mdb");
 }
 
-INSTANTIATE_TEST_SUITE_P(Missing, EdgewalkMissingTest,
-                         testing::Values(MissingCase{"Database", false, "", "SALES.mdb"},
-                                         MissingCase{"Table", true, "DROP TABLE SALES", "SALES"}),
-                         [](const testing::TestParamInfo<MissingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+TEST_P(EdgewalkMissingTest, WithoutTheTableEachPressFailsOnTheClosedTable) {
+    StartOn({"SALES"}, "DROP TABLE SALES");
+    ExpectEachPressFailsOnTheClosedTable("SALES");
+}
+
+DBSUITE_ON_BOTH_STORES(EdgewalkTest);
+DBSUITE_ON_BOTH_STORES(EdgewalkMissingTest);
+INSTANTIATE_TEST_SUITE_P(, EdgewalkOnTheFile, ::testing::Values(testcore::Store::File),
+                         testcore::StoreTestName);
 
 }  // namespace
