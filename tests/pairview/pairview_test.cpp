@@ -1,6 +1,6 @@
-// pairview as the user meets it: the real window over a copy of STUDENTS1.mdb, its two grids on
-// one connection driven by keys and clicks, the file read back with SQLite itself, and every box
-// counted, in order.
+// pairview as the user meets it: the real window over the sample STUDENTS1, a copy of the file or
+// a server schema, its two grids on one connection driven by keys and clicks, the store read back
+// with SQLite or libpq, and every box counted, in order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +11,9 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -28,24 +27,22 @@ using gridtest::Type;
 using testing::ElementsAre;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "STUDENTS1.mdb";
+constexpr const char* kSample = "STUDENTS1";
 
-class PairviewTest : public gridtest::ProgramTest<TForm1> {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class PairviewTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    PairviewTest() : ProgramTest("pairview") {}
-    void StartOnTheSample() {
-        InFolderWith({kFile});
-        Start();
-    }
+    PairviewTest() : ProgramOnBoth("pairview") {}
+    void StartOnTheSample() { StartOn({kSample}); }
     forms::TDBGrid& Upper() { return *form_->DBGrid1; }
     forms::TDBGrid& Lower() { return *form_->DBGrid2; }
     std::vector<std::string> Scores(const std::string& where = "") {
-        return gridtest::Query(
-            kFile, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 " + where + " ORDER BY rowid");
+        return Db().Rows(kSample, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 " + where +
+                                      " ORDER BY " + Db().AddedOrder());
     }
 };
 
-TEST_F(PairviewTest, TheWindowIsTheDefinedOne) {
+TEST_P(PairviewTest, TheWindowIsTheDefinedOne) {
     StartOnTheSample();
     EXPECT_EQ(form_->Caption(), "pairview");
     EXPECT_EQ(form_->Left(), 202);
@@ -65,7 +62,7 @@ TEST_F(PairviewTest, TheWindowIsTheDefinedOne) {
     EXPECT_FALSE(form_->Connection1->LoginPrompt());
 }
 
-TEST_F(PairviewTest, BothGridsAreFilledAtStartFromTheOneConnection) {
+TEST_P(PairviewTest, BothGridsAreFilledAtStartFromTheOneConnection) {
     StartOnTheSample();
     EXPECT_TRUE(Boxes().Shown().empty());
     EXPECT_TRUE(form_->Connection1->Connected());
@@ -81,16 +78,14 @@ TEST_F(PairviewTest, BothGridsAreFilledAtStartFromTheOneConnection) {
               static_cast<std::int64_t>(Scores("WHERE 语文 > 60").size()));
 }
 
-TEST_F(PairviewTest, AScoreOfExactlySixtyIsNotInTheLowerGrid) {
-    InFolderWith({kFile});
-    gridtest::Exec(kFile,
-                   "DELETE FROM 成绩单; INSERT INTO 成绩单 VALUES ('甲', 60, 1, 1), "
-                   "('乙', 61, 2, 2), ('丙', 59, 3, 3), ('丁', NULL, 4, 4)");
-    Start();
+TEST_P(PairviewTest, AScoreOfExactlySixtyIsNotInTheLowerGrid) {
+    StartOn({kSample},
+            "DELETE FROM 成绩单; INSERT INTO 成绩单 VALUES ('甲', 60, 1, 1), "
+            "('乙', 61, 2, 2), ('丙', 59, 3, 3), ('丁', NULL, 4, 4)");
     EXPECT_THAT(Rows(Lower()), ElementsAre("乙|61|2|2"));
 }
 
-TEST_F(PairviewTest, MovingOrEditingOneGridChangesNothingInTheOther) {
+TEST_P(PairviewTest, MovingOrEditingOneGridChangesNothingInTheOther) {
     StartOnTheSample();
     const std::vector<std::string> lowerBefore = Rows(Lower());
     Press(Upper(), Qt::Key_Down);
@@ -102,7 +97,7 @@ TEST_F(PairviewTest, MovingOrEditingOneGridChangesNothingInTheOther) {
     ClickCell(Upper(), 2, 1);
     Type(Upper(), "020-00000000");
     ClickCell(Upper(), 0, 0);
-    EXPECT_THAT(gridtest::Query(kFile, "SELECT 电话 FROM 通讯录 WHERE 姓名 = '王五'"),
+    EXPECT_THAT(Db().Rows(kSample, "SELECT 电话 FROM 通讯录 WHERE 姓名 = '王五'"),
                 ElementsAre("020-00000000"));
     EXPECT_EQ(Rows(Lower()), lowerBefore);
     EXPECT_EQ(form_->ADODataSet2->State(), TDataSetState::dsBrowse);
@@ -115,7 +110,7 @@ TEST_F(PairviewTest, MovingOrEditingOneGridChangesNothingInTheOther) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(PairviewTest, ASixtyOneChangedToFiftyIsSavedAndStaysInTheLowerGrid) {
+TEST_P(PairviewTest, ASixtyOneChangedToFiftyIsSavedAndStaysInTheLowerGrid) {
     StartOnTheSample();
     ASSERT_EQ(RowText(Lower(), 1), "李四|61|75|88");
     ClickCell(Lower(), 1, 1);
@@ -129,7 +124,7 @@ TEST_F(PairviewTest, ASixtyOneChangedToFiftyIsSavedAndStaysInTheLowerGrid) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(PairviewTest, ARecordAppendedInTheLowerGridIsSavedWhateverItsScore) {
+TEST_P(PairviewTest, ARecordAppendedInTheLowerGridIsSavedWhateverItsScore) {
     StartOnTheSample();
     const size_t before = Scores().size();
     Lower().SetFocus();
@@ -147,69 +142,71 @@ TEST_F(PairviewTest, ARecordAppendedInTheLowerGridIsSavedWhateverItsScore) {
 }
 
 struct MissingCase {
-    const char* name;
-    bool copy;
-    const char* sql;
+    bool sample;
+    std::string sql;
     std::vector<std::string> named;  // what each box's text names, in order
     bool upperWorks;
     bool lowerWorks;
 };
 
-class PairviewMissingTest : public PairviewTest, public testing::WithParamInterface<MissingCase> {};
+// A database or table missing: each failing component shows one box, in order, and its grid stays
+// empty; the other grid works.
+class PairviewMissingTest : public PairviewTest {
+protected:
+    void Expect(const MissingCase& c) {
+        StartOn(c.sample ? std::vector<std::string>{kSample} : std::vector<std::string>{}, c.sql);
+        ASSERT_EQ(Boxes().Shown().size(), c.named.size());
+        for (size_t i = 0; i < c.named.size(); ++i) {
+            EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
+            EXPECT_EQ(Boxes().Shown()[i].title, "pairview");
+            EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(c.named[i]));
+        }
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_EQ(form_->ADODataSet1->Active(), c.upperWorks);
+        EXPECT_EQ(form_->ADODataSet2->Active(), c.lowerWorks);
+        EXPECT_EQ(Upper().ColumnCount() > 0, c.upperWorks);
+        EXPECT_EQ(Lower().ColumnCount() > 0, c.lowerWorks);
+        if (c.upperWorks) {
+            EXPECT_EQ(Upper().CellText(0, 0), "张三");
+        }
+        if (c.lowerWorks) {
+            EXPECT_EQ(RowText(Lower(), 0), "张三|80|90|70");
+        }
+    }
+};
 
-TEST_P(PairviewMissingTest, EachFailingComponentShowsOneBoxInOrderAndItsGridStaysEmpty) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{});
-    if (*c.sql) {
-        gridtest::Exec(kFile, c.sql);
-    }
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), c.named.size());
-    for (size_t i = 0; i < c.named.size(); ++i) {
-        EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(Boxes().Shown()[i].title, "pairview");
-        EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(c.named[i]));
-    }
-    EXPECT_TRUE(form_->Visible());
-    EXPECT_EQ(form_->ADODataSet1->Active(), c.upperWorks);
-    EXPECT_EQ(form_->ADODataSet2->Active(), c.lowerWorks);
-    EXPECT_EQ(Upper().ColumnCount() > 0, c.upperWorks);
-    EXPECT_EQ(Lower().ColumnCount() > 0, c.lowerWorks);
-    if (c.upperWorks) {
-        EXPECT_EQ(Upper().CellText(0, 0), "张三");
-    }
-    if (c.lowerWorks) {
-        EXPECT_EQ(RowText(Lower(), 0), "张三|80|90|70");
-    }
+TEST_P(PairviewMissingTest, WithoutTheDatabaseEachComponentShowsItsBox) {
+    Expect({false, "", {"STUDENTS1.mdb", "STUDENTS1.mdb", "STUDENTS1.mdb"}, false, false});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Missing, PairviewMissingTest,
-    testing::Values(MissingCase{"Database",
-                                false,
-                                "",
-                                {"STUDENTS1.mdb", "STUDENTS1.mdb", "STUDENTS1.mdb"},
-                                false,
-                                false},
-                    MissingCase{"AddressBook",
-                                true,
-                                "DROP TABLE 通讯录",
-                                {"Cannot find the table or query '通讯录' in 'STUDENTS1.mdb'"},
-                                false,
-                                true},
-                    MissingCase{"ScoreTable",
-                                true,
-                                "DROP VIEW 语文大于60; DROP TABLE 成绩单",
-                                {"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"},
-                                true,
-                                false},
-                    MissingCase{"ChineseScore",
-                                true,
-                                "DROP VIEW 语文大于60; DROP TABLE 成绩单; "
-                                "CREATE TABLE 成绩单 (姓名 TEXT(10), 英语 SMALLINT, 数学 SMALLINT)",
-                                {"语文"},
-                                true,
-                                false}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+TEST_P(PairviewMissingTest, WithoutTheAddressBookTheUpperGridStaysEmpty) {
+    Expect({true,
+            "DROP TABLE 通讯录",
+            {"Cannot find the table or query '通讯录' in 'STUDENTS1.mdb'"},
+            false,
+            true});
+}
+
+TEST_P(PairviewMissingTest, WithoutTheScoreTableTheLowerGridStaysEmpty) {
+    Expect({true,
+            "DROP VIEW 语文大于60; DROP TABLE 成绩单",
+            {"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"},
+            true,
+            false});
+}
+
+TEST_P(PairviewMissingTest, AScoreTableWithoutTheChineseScoreLeavesTheLowerGridEmpty) {
+    // The server has no TEXT(n); VARCHAR(n) is the same text column there.
+    const std::string text = OnServer() ? "VARCHAR(10)" : "TEXT(10)";
+    Expect({true,
+            "DROP VIEW 语文大于60; DROP TABLE 成绩单; CREATE TABLE 成绩单 (姓名 " + text +
+                ", 英语 SMALLINT, 数学 SMALLINT)",
+            {"语文"},
+            true,
+            false});
+}
+
+DBSUITE_ON_BOTH_STORES(PairviewTest);
+DBSUITE_ON_BOTH_STORES(PairviewMissingTest);
 
 }  // namespace
