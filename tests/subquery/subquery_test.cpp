@@ -1,6 +1,6 @@
-// subquery as the user meets it: the real window over a copy of LEAVE.mdb holding the employees
-// and leave records a case needs; the employees the statement selects read from the grid, and
-// every box counted.
+// subquery as the user meets it: the real window over the sample LEAVE, a copy of the file or a
+// server schema, holding the employees and leave records a case needs; the employees the statement
+// selects read from the grid, and every box counted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,32 +11,40 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "LEAVE.mdb";
+constexpr const char* kSample = "LEAVE";
 
-class SubqueryTest : public gridtest::ProgramTest<TForm1> {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class SubqueryTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    SubqueryTest() : ProgramTest("subquery") {}
-    // The sample database, changed by `sql` when given.
-    void WithLeave(const std::string& sql) { InFolderWith({kFile}, sql); }
+    SubqueryTest() : ProgramOnBoth("subquery") {}
+    // The sample database will be changed by `sql` when given.
+    void WithLeave(const std::string& sql) {
+        samples_ = {kSample};
+        sql_ = sql;
+    }
     // Exactly these employees and leave records.
     void WithRecords(const std::string& employees, const std::string& leaves) {
         WithLeave("DELETE FROM 员工名单; DELETE FROM 休假记录; INSERT INTO 员工名单 VALUES " +
                   employees + "; INSERT INTO 休假记录 VALUES " + leaves);
     }
+    // The samples made as asked, then the window started as subquery's main does.
+    void Start() { StartOn(samples_, sql_); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    std::vector<std::string> samples_;
+    std::string sql_;
 };
 
-TEST_F(SubqueryTest, TheWindowIsTheDefinedOne) {
+TEST_P(SubqueryTest, TheWindowIsTheDefinedOne) {
     WithLeave("");
     Start();
     EXPECT_EQ(form_->Caption(), "subquery");
@@ -50,7 +58,7 @@ TEST_F(SubqueryTest, TheWindowIsTheDefinedOne) {
     EXPECT_TRUE(Grid().Focused());
 }
 
-TEST_F(SubqueryTest, ListsTheEmployeesWithALeaveOfMoreThanThreeDays) {
+TEST_P(SubqueryTest, ListsTheEmployeesWithALeaveOfMoreThanThreeDays) {
     WithRecords(
         "('张伟', '销售部', '经理'), ('王芳', '财务部', '会计'), ('李娜', '研发部', '工程师'), "
         "('刘强', '研发部', '技术员'), ('陈静', '人事部', '专员'), (NULL, '后勤部', '司机'), "
@@ -69,7 +77,7 @@ TEST_F(SubqueryTest, ListsTheEmployeesWithALeaveOfMoreThanThreeDays) {
                             "刘强|销售部|销售代表"));
 }
 
-TEST_F(SubqueryTest, WithoutALongLeaveTheGridShowsTheTitlesAndNoRows) {
+TEST_P(SubqueryTest, WithoutALongLeaveTheGridShowsTheTitlesAndNoRows) {
     WithRecords("('张伟', '销售部', '经理'), ('王芳', '财务部', '会计')",
                 "('张伟', 3, NULL), ('王芳', NULL, NULL), ('王芳', 1, NULL)");
     Start();
@@ -79,53 +87,58 @@ TEST_F(SubqueryTest, WithoutALongLeaveTheGridShowsTheTitlesAndNoRows) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(SubqueryTest, TheSampleListsItsLongLeaveTakersFromTheFirst) {
+TEST_P(SubqueryTest, TheSampleListsItsLongLeaveTakersFromTheFirst) {
     WithLeave("");
     Start();
     const std::vector<std::string> expected =
-        gridtest::Query(kFile,
-                        "SELECT 姓名, 部门, 职称 FROM 员工名单 WHERE 姓名 IN "
-                        "(SELECT 姓名 FROM 休假记录 WHERE 天数 > 3) ORDER BY rowid");
+        Db().Rows(kSample,
+                  "SELECT 姓名, 部门, 职称 FROM 员工名单 WHERE 姓名 IN "
+                  "(SELECT 姓名 FROM 休假记录 WHERE 天数 > 3) ORDER BY " +
+                      Db().AddedOrder());
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(gridtest::RowText(Grid(), 0), expected.front());
     EXPECT_EQ(Grid().CurrentRow(), 0);
     EXPECT_EQ(gridtest::AllRecords(Grid()), expected);
 }
 
-struct MissingCase {
-    const char* name;
-    bool copy;
-    const char* sql;
-    std::vector<std::string> named;  // what each box's text names, in order
+// A database, table or column missing: the failing components show their boxes, in order, and the
+// grid stays empty.
+class SubqueryMissingTest : public SubqueryTest {
+protected:
+    void Expect(bool sample, const std::string& sql, const std::vector<std::string>& named) {
+        StartOn(sample ? std::vector<std::string>{kSample} : std::vector<std::string>{}, sql);
+        ASSERT_EQ(Boxes().Shown().size(), named.size());
+        for (size_t i = 0; i < named.size(); ++i) {
+            EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
+            EXPECT_EQ(Boxes().Shown()[i].title, "subquery");
+            EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(named[i]));
+        }
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_FALSE(form_->ADOQuery1->Active());
+        EXPECT_EQ(Grid().ColumnCount(), 0);
+    }
 };
 
-class SubqueryMissingTest : public SubqueryTest, public testing::WithParamInterface<MissingCase> {};
-
-TEST_P(SubqueryMissingTest, TheFailingComponentsShowTheirBoxesAndTheGridStaysEmpty) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), c.named.size());
-    for (size_t i = 0; i < c.named.size(); ++i) {
-        EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(Boxes().Shown()[i].title, "subquery");
-        EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(c.named[i]));
-    }
-    EXPECT_TRUE(form_->Visible());
-    EXPECT_FALSE(form_->ADOQuery1->Active());
-    EXPECT_EQ(Grid().ColumnCount(), 0);
+TEST_P(SubqueryMissingTest, WithoutTheDatabaseBothComponentsShowTheirBoxes) {
+    Expect(false, "", {"LEAVE.mdb", "LEAVE.mdb"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Missing, SubqueryMissingTest,
-    testing::Values(MissingCase{"Database", false, "", {"LEAVE.mdb", "LEAVE.mdb"}},
-                    MissingCase{"Employees", true, "DROP TABLE 员工名单", {"员工名单"}},
-                    MissingCase{"LeaveRecords", true, "DROP TABLE 休假记录", {"休假记录"}},
-                    MissingCase{
-                        "Days",
-                        true,
-                        "DROP TABLE 休假记录; CREATE TABLE 休假记录 (姓名 TEXT(10), 日期 DATETIME)",
-                        {"天数"}}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+TEST_P(SubqueryMissingTest, WithoutTheEmployeesTheQueryShowsItsBox) {
+    Expect(true, "DROP TABLE 员工名单", {"员工名单"});
+}
+
+TEST_P(SubqueryMissingTest, WithoutTheLeaveRecordsTheQueryShowsItsBox) {
+    Expect(true, "DROP TABLE 休假记录", {"休假记录"});
+}
+
+TEST_P(SubqueryMissingTest, WithoutTheDaysTheQueryShowsItsBox) {
+    // The server has no TEXT(n) nor DATETIME; VARCHAR(n) and TIMESTAMP are the same columns there.
+    const std::string columns =
+        OnServer() ? "姓名 VARCHAR(10), 日期 TIMESTAMP" : "姓名 TEXT(10), 日期 DATETIME";
+    Expect(true, "DROP TABLE 休假记录; CREATE TABLE 休假记录 (" + columns + ")", {"天数"});
+}
+
+DBSUITE_ON_BOTH_STORES(SubqueryTest);
+DBSUITE_ON_BOTH_STORES(SubqueryMissingTest);
 
 }  // namespace
