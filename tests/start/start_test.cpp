@@ -1,6 +1,6 @@
-// start as the user meets it: the real window over a copy of STUDENTS1.mdb holding the score
-// records a case needs; the five columns of the statement and its computed total read from the
-// grid, and every box counted.
+// start as the user meets it: the real window over the sample STUDENTS1, a copy of the file or a
+// server schema, holding the score records a case needs; the five columns of the statement and its
+// computed total read from the grid, and every box counted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,27 +11,35 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testsupport::Boxes;
 
-constexpr const char* kFile = "STUDENTS1.mdb";
+constexpr const char* kSample = "STUDENTS1";
 
-class StartTest : public gridtest::ProgramTest<TForm1> {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class StartTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    StartTest() : ProgramTest("start") {}
+    StartTest() : ProgramOnBoth("start") {}
     // The sample database, its score table holding `sql`'s records when given.
-    void WithScores(const std::string& sql) { InFolderWith({kFile}, sql); }
+    void WithScores(const std::string& sql) {
+        samples_ = {kSample};
+        sql_ = sql;
+    }
+    // The samples made as asked, then the window started as start's main does.
+    void Start() { StartOn(samples_, sql_); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
+
+    std::vector<std::string> samples_;
+    std::string sql_;
 };
 
-TEST_F(StartTest, TheWindowIsTheDefinedOne) {
+TEST_P(StartTest, TheWindowIsTheDefinedOne) {
     WithScores("");
     Start();
     EXPECT_EQ(form_->Caption(), "start");
@@ -48,7 +56,7 @@ TEST_F(StartTest, TheWindowIsTheDefinedOne) {
     EXPECT_TRUE(Grid().Focused());
 }
 
-TEST_F(StartTest, EachRecordShowsItsThreeScoresAndTheirTotal) {
+TEST_P(StartTest, EachRecordShowsItsThreeScoresAndTheirTotal) {
     WithScores(
         "DELETE FROM 成绩单; INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70), "
         "('刘洋', 72, NULL, 85), ('谢婷', 0, 0, 0), ('胡斌', 100, 100, 100), "
@@ -62,14 +70,16 @@ TEST_F(StartTest, EachRecordShowsItsThreeScoresAndTheirTotal) {
                             "胡斌|100|100|100|300", "|1|2|3|6"));
 }
 
-TEST_F(StartTest, FieldsBeyondTheFourNamedAreNotShown) {
-    WithScores("ALTER TABLE 成绩单 ADD COLUMN 备注 TEXT(20); UPDATE 成绩单 SET 备注 = '好'");
+TEST_P(StartTest, FieldsBeyondTheFourNamedAreNotShown) {
+    // The server has no TEXT(n); VARCHAR(n) is the same text column there.
+    WithScores(std::string("ALTER TABLE 成绩单 ADD COLUMN 备注 ") +
+               (OnServer() ? "VARCHAR(20)" : "TEXT(20)") + "; UPDATE 成绩单 SET 备注 = '好'");
     Start();
     EXPECT_THAT(gridtest::Titles(Grid()), ElementsAre("姓名", "语文", "英语", "数学", "总分"));
     EXPECT_EQ(gridtest::RowText(Grid(), 0), "张三|80|90|70|240");
 }
 
-TEST_F(StartTest, AnEmptyScoreTableShowsTheFiveTitlesAndNoRows) {
+TEST_P(StartTest, AnEmptyScoreTableShowsTheFiveTitlesAndNoRows) {
     WithScores("DELETE FROM 成绩单");
     Start();
     EXPECT_THAT(gridtest::Titles(Grid()), ElementsAre("姓名", "语文", "英语", "数学", "总分"));
@@ -77,41 +87,43 @@ TEST_F(StartTest, AnEmptyScoreTableShowsTheFiveTitlesAndNoRows) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-struct MissingCase {
-    const char* name;
-    bool copy;
-    const char* sql;
-    std::vector<std::string> named;  // what each box's text names, in order
+// A database, table or field missing: the failing components show their boxes, in order, and the
+// grid stays empty.
+class StartMissingTest : public StartTest {
+protected:
+    void Expect(bool sample, const std::string& sql, const std::vector<std::string>& named) {
+        StartOn(sample ? std::vector<std::string>{kSample} : std::vector<std::string>{}, sql);
+        ASSERT_EQ(Boxes().Shown().size(), named.size());
+        for (size_t i = 0; i < named.size(); ++i) {
+            EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
+            EXPECT_EQ(Boxes().Shown()[i].title, "start");
+            EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(named[i]));
+        }
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_FALSE(form_->ADOQuery1->Active());
+        EXPECT_EQ(Grid().ColumnCount(), 0);
+        EXPECT_EQ(Grid().VisibleRowCount(), 0);
+    }
 };
 
-class StartMissingTest : public StartTest, public testing::WithParamInterface<MissingCase> {};
-
-TEST_P(StartMissingTest, TheFailingComponentsShowTheirBoxesAndTheGridStaysEmpty) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.copy ? std::vector<std::string>{kFile} : std::vector<std::string>{}, c.sql);
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), c.named.size());
-    for (size_t i = 0; i < c.named.size(); ++i) {
-        EXPECT_EQ(Boxes().Shown()[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(Boxes().Shown()[i].title, "start");
-        EXPECT_THAT(Boxes().Shown()[i].text, testing::HasSubstr(c.named[i]));
-    }
-    EXPECT_TRUE(form_->Visible());
-    EXPECT_FALSE(form_->ADOQuery1->Active());
-    EXPECT_EQ(Grid().ColumnCount(), 0);
-    EXPECT_EQ(Grid().VisibleRowCount(), 0);
+TEST_P(StartMissingTest, WithoutTheDatabaseBothComponentsShowTheirBoxes) {
+    Expect(false, "", {"STUDENTS1.mdb", "STUDENTS1.mdb"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Missing, StartMissingTest,
-    testing::Values(MissingCase{"Database", false, "", {"STUDENTS1.mdb", "STUDENTS1.mdb"}},
-                    MissingCase{
-                        "Table", true, "DROP VIEW 语文大于60; DROP TABLE 成绩单", {"成绩单"}},
-                    MissingCase{"Field",
-                                true,
-                                "DROP VIEW 语文大于60; DROP TABLE 成绩单; "
-                                "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT)",
-                                {"数学"}}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+TEST_P(StartMissingTest, WithoutTheScoreTableTheQueryShowsItsBox) {
+    Expect(true, "DROP VIEW 语文大于60; DROP TABLE 成绩单", {"成绩单"});
+}
+
+TEST_P(StartMissingTest, WithoutTheMathsScoreTheQueryShowsItsBox) {
+    // The server has no TEXT(n); VARCHAR(n) is the same text column there.
+    const std::string text = OnServer() ? "VARCHAR(10)" : "TEXT(10)";
+    Expect(true,
+           "DROP VIEW 语文大于60; DROP TABLE 成绩单; CREATE TABLE 成绩单 (姓名 " + text +
+               ", 语文 SMALLINT, 英语 SMALLINT)",
+           {"数学"});
+}
+
+DBSUITE_ON_BOTH_STORES(StartTest);
+DBSUITE_ON_BOTH_STORES(StartMissingTest);
 
 }  // namespace
