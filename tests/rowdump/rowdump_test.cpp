@@ -1,6 +1,6 @@
-// rowdump as its user sees it: the real window from its real definition, its button pressed with
-// the mouse, the list box's items and every box shown checked against the database, read with
-// SQLite itself.
+// rowdump as its user sees it: the real window from its real definition over STUDENTS1, a file or
+// a server schema, its button pressed with the mouse, the list box's items and every box shown
+// checked against the database, read with SQLite or libpq.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,6 +16,7 @@
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/program.h"
+#include "tests/support/program_on_both.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ExpectErrorBoxes;
-using testsupport::ListedLines;
 
 int Tabs(const std::string& line) {
     return static_cast<int>(std::count(line.begin(), line.end(), '\t'));
@@ -31,22 +31,44 @@ int Tabs(const std::string& line) {
 
 const char* const kStatement = "select * from 成绩单 where 语文>60";
 
+constexpr const char* kSample = "STUDENTS1";
+
+void Press(TForm1& form) {
+    QTest::mouseClick(form.Button1->Widget(), Qt::LeftButton);
+}
+std::vector<std::string> Items(const TForm1& form) {
+    return form.ListBox1->Items().Lines();
+}
+
+// The file's own tests: its path in the message, and no file made.
 class RowdumpTest : public testing::Test {
 protected:
     // Creates the window as the program's main does and shows it.
     TForm1& Start() { return testsupport::StartedProgram<TForm1>("rowdump"); }
-    static void Press(TForm1& form) { QTest::mouseClick(form.Button1->Widget(), Qt::LeftButton); }
-    static std::vector<std::string> Items(const TForm1& form) {
-        return form.ListBox1->Items().Lines();
+};
+
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class RowdumpOnBoth : public testsupport::ProgramOnBoth<TForm1> {
+protected:
+    RowdumpOnBoth() : ProgramOnBoth("rowdump") {}
+    // The rows of `sql` on the store as the list box shows them: each value followed by a tab, a
+    // null as nothing.
+    std::vector<std::string> Listed(const std::string& sql) {
+        std::vector<std::string> lines = Db().Rows(kSample, sql, "");
+        for (std::string& line : lines) {
+            std::replace(line.begin(), line.end(), '|', '\t');
+            line += '\t';
+        }
+        return lines;
     }
 };
 
 // The sample score table: the rows above 60, then the same rows again.
-TEST_F(RowdumpTest, TwoPressesListEveryRowTwice) {
-    testsupport::ScopedTempDir dir(DBSUITE_SAMPLE_DIR, {"STUDENTS1.mdb"});
-    const std::vector<std::string> rows = ListedLines("STUDENTS1.mdb", kStatement);
+TEST_P(RowdumpOnBoth, TwoPressesListEveryRowTwice) {
+    ASSERT_NO_FATAL_FAILURE(StartOn({kSample}));
+    TForm1& form = *form_;
+    const std::vector<std::string> rows = Listed(kStatement);
     ASSERT_GT(rows.size(), 1u);
-    TForm1& form = Start();
     EXPECT_EQ(form.Caption(), "rowdump");
     EXPECT_TRUE(Items(form).empty());
 
@@ -65,24 +87,24 @@ TEST_F(RowdumpTest, TwoPressesListEveryRowTwice) {
 }
 
 // With no tab stops a tab shows as a blank, while the item keeps it.
-TEST_F(RowdumpTest, ATabShowsAsABlank) {
-    testsupport::ScopedTempDir dir(DBSUITE_SAMPLE_DIR, {"STUDENTS1.mdb"});
-    TForm1& form = Start();
+TEST_P(RowdumpOnBoth, ATabShowsAsABlank) {
+    ASSERT_NO_FATAL_FAILURE(StartOn({kSample}));
+    TForm1& form = *form_;
     Press(form);
     ASSERT_GT(form.ListBox1->Items().Count(), 0);
     EXPECT_EQ(form.ListBox1->DisplayText(0), "张三 80 90 70 ");
 }
 
 // Nulls anywhere in a row, the first and last column included: every line keeps one tab a column.
-TEST_F(RowdumpTest, ANullKeepsItsTab) {
-    testsupport::ScopedTempDir dir;
-    testsupport::ExecSql(
-        "STUDENTS1.mdb",
+TEST_P(RowdumpOnBoth, ANullKeepsItsTab) {
+    ASSERT_NO_THROW(Db().Make(
+        kSample,
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT,"
         " 备注 TEXT(20));"
         "INSERT INTO 成绩单 VALUES (NULL, 61, NULL, 70, NULL), ('李四', 90, 80, NULL, '好'),"
-        " ('王五', 60, 1, 1, 'x');");
-    TForm1& form = Start();
+        " ('王五', 60, 1, 1, 'x');"));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    TForm1& form = *form_;
     Press(form);
     EXPECT_EQ(Items(form), (std::vector<std::string>{"\t61\t\t70\t\t", "李四\t90\t80\t\t好\t"}));
     for (const std::string& line : Items(form)) {
@@ -91,13 +113,13 @@ TEST_F(RowdumpTest, ANullKeepsItsTab) {
     ExpectErrorBoxes({});
 }
 
-TEST_F(RowdumpTest, AResultWithoutRowsAddsNoLine) {
-    testsupport::ScopedTempDir dir;
-    testsupport::ExecSql(
-        "STUDENTS1.mdb",
+TEST_P(RowdumpOnBoth, AResultWithoutRowsAddsNoLine) {
+    ASSERT_NO_THROW(Db().Make(
+        kSample,
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-        "INSERT INTO 成绩单 VALUES ('王五', 60, 82, 93), ('黄丽', 45, 60, 52);");
-    TForm1& form = Start();
+        "INSERT INTO 成绩单 VALUES ('王五', 60, 82, 93), ('黄丽', 45, 60, 52);"));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    TForm1& form = *form_;
     Press(form);
     Press(form);
     EXPECT_TRUE(Items(form).empty());
@@ -105,7 +127,7 @@ TEST_F(RowdumpTest, AResultWithoutRowsAddsNoLine) {
 }
 
 // The database missing: the box at start, the window opens, and every press fails at its first
-// call on the recordset that was never opened.
+// call on the recordset that was never opened. File only: the message names the file's full path.
 TEST_F(RowdumpTest, DatabaseMissing) {
     testsupport::ScopedTempDir dir;
     // Ending in an apostrophe, which sorts below ".", the message gets no full stop.
@@ -124,10 +146,10 @@ TEST_F(RowdumpTest, DatabaseMissing) {
     EXPECT_FALSE(fs::exists("STUDENTS1.mdb"));  // the provider never creates a missing file
 }
 
-TEST_F(RowdumpTest, TableMissing) {
-    testsupport::ScopedTempDir dir;
-    testsupport::ExecSql("STUDENTS1.mdb", "CREATE TABLE 通讯录 (姓名 TEXT(10));");
-    TForm1& form = Start();
+TEST_P(RowdumpOnBoth, TableMissing) {
+    ASSERT_NO_THROW(Db().Make(kSample, "CREATE TABLE 通讯录 (姓名 TEXT(10));"));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    TForm1& form = *form_;
     EXPECT_TRUE(form.Visible());
     ExpectErrorBoxes({"Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"});
 
@@ -140,12 +162,14 @@ TEST_F(RowdumpTest, TableMissing) {
 }
 
 // The button is reached by the keyboard too: Space presses the button that has the focus.
-TEST_F(RowdumpTest, SpaceOnTheFocusedButtonLists) {
-    testsupport::ScopedTempDir dir(DBSUITE_SAMPLE_DIR, {"STUDENTS1.mdb"});
-    TForm1& form = Start();
+TEST_P(RowdumpOnBoth, SpaceOnTheFocusedButtonLists) {
+    ASSERT_NO_FATAL_FAILURE(StartOn({kSample}));
+    TForm1& form = *form_;
     form.Button1->SetFocus();
     testsupport::PressKey(form.Button1->Widget(), Qt::Key_Space);
-    EXPECT_EQ(Items(form), ListedLines("STUDENTS1.mdb", kStatement));
+    EXPECT_EQ(Items(form), Listed(kStatement));
 }
+
+DBSUITE_ON_BOTH_STORES(RowdumpOnBoth);
 
 }  // namespace
