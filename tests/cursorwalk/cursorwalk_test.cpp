@@ -1,6 +1,6 @@
 // cursorwalk as its user sees it: the real window from its real definition, its five buttons
 // clicked with the mouse, counts typed into Edit2, Edit1 and every box shown checked after each
-// press. Each walk starts a fresh window on its own database.
+// press. Each walk starts a fresh window on its own database, a file or a server schema.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,13 @@
 #include "forms/application.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/program.h"
+#include "tests/support/program_on_both.h"
 #include "tests/support/sqlite_file.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ExpectErrorBoxes;
-using testsupport::ListedLines;
 
 // The component's error as its box shows it.
 std::string Shown(const char* message) {
@@ -49,28 +48,6 @@ enum class Fixture {
     NoTable,     // a MOVE.mdb without movetest
     NoDatabase,  // no MOVE.mdb at all
 };
-
-void Prepare(Fixture fixture) {
-    switch (fixture) {
-        case Fixture::Sample:
-            fs::copy_file(fs::path(DBSUITE_SAMPLE_DIR) / "MOVE.mdb", "MOVE.mdb");
-            break;
-        case Fixture::NullField0:
-            testsupport::ExecSql("MOVE.mdb",
-                                 "CREATE TABLE movetest (名称 TEXT(10), 编号 INTEGER);"
-                                 "INSERT INTO movetest VALUES ('甲', 1), (NULL, 2), ('丙', 3);");
-            break;
-        case Fixture::EmptyTable:
-            testsupport::ExecSql("MOVE.mdb",
-                                 "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));");
-            break;
-        case Fixture::NoTable:
-            testsupport::ExecSql("MOVE.mdb", "CREATE TABLE other (编号 INTEGER);");
-            break;
-        case Fixture::NoDatabase:
-            break;
-    }
-}
 
 enum class Press { First, Last, Prior, Next, Jump };
 
@@ -99,16 +76,12 @@ struct Step {
 };
 
 struct Walk {
-    const char* name;
+    std::string name;
     Fixture fixture;
     std::string startEdit1;
     std::string startBox;  // empty: none
     std::vector<Step> steps;
 };
-
-void PrintTo(const Walk& walk, std::ostream* out) {
-    *out << walk.name;
-}
 
 // Stands in a walk's table for the provider's message about the missing MOVE.mdb, which names the
 // test's own temporary folder.
@@ -118,89 +91,120 @@ std::string MissingFile() {
     return "Could not find file '" + (fs::current_path() / "MOVE.mdb").string() + "'";
 }
 
-class CursorwalkTest : public testing::Test {
+forms::TButton* ButtonOf(TForm1& form, Press press) {
+    switch (press) {
+        case Press::First:
+            return form.Button1;
+        case Press::Last:
+            return form.Button2;
+        case Press::Prior:
+            return form.Button3;
+        case Press::Next:
+            return form.Button4;
+        case Press::Jump:
+            return form.Button5;
+    }
+    return nullptr;
+}
+
+// Replaces the text of `edit` as a user does: select all, then type (or delete).
+void Retype(forms::TEdit* edit, const std::string& text) {
+    edit->SetFocus();
+    testsupport::PressKey(edit->Widget(), Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) {
+        testsupport::PressKey(edit->Widget(), Qt::Key_Backspace);
+    } else {
+        testsupport::TypeText(edit->Widget(), text);
+    }
+    ASSERT_EQ(edit->Text(), text);
+}
+
+void Click(TForm1& form, Press press) {
+    forms::TButton* button = ButtonOf(form, press);
+    ASSERT_EQ(button->Caption(), Caption(press));
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+}
+
+const Walk& WalkNamed(const std::string& name);
+
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class CursorwalkTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    // Creates the window as the program's main does and shows it.
-    TForm1& Start() { return testsupport::StartedProgram<TForm1>("cursorwalk"); }
+    CursorwalkTest() : ProgramOnBoth("cursorwalk") {}
 
-    static forms::TButton* ButtonOf(TForm1& form, Press press) {
-        switch (press) {
-            case Press::First:
-                return form.Button1;
-            case Press::Last:
-                return form.Button2;
-            case Press::Prior:
-                return form.Button3;
-            case Press::Next:
-                return form.Button4;
-            case Press::Jump:
-                return form.Button5;
+    // Makes the database MOVE as `fixture` asks.
+    void Prepare(Fixture fixture) {
+        switch (fixture) {
+            case Fixture::Sample:
+                ASSERT_NO_THROW(Db().Sample("MOVE"));
+                break;
+            case Fixture::NullField0:
+                ASSERT_NO_THROW(
+                    Db().Make("MOVE",
+                              "CREATE TABLE movetest (名称 TEXT(10), 编号 INTEGER);"
+                              "INSERT INTO movetest VALUES ('甲', 1), (NULL, 2), ('丙', 3);"));
+                break;
+            case Fixture::EmptyTable:
+                ASSERT_NO_THROW(Db().Make(
+                    "MOVE", "CREATE TABLE movetest (编号 INTEGER NOT NULL, 内容 TEXT(20));"));
+                break;
+            case Fixture::NoTable:
+                ASSERT_NO_THROW(Db().Make("MOVE", "CREATE TABLE other (编号 INTEGER);"));
+                break;
+            case Fixture::NoDatabase:
+                break;
         }
-        return nullptr;
     }
 
-    // Replaces the text of `edit` as a user does: select all, then type (or delete).
-    static void Retype(forms::TEdit* edit, const std::string& text) {
-        edit->SetFocus();
-        testsupport::PressKey(edit->Widget(), Qt::Key_A, Qt::ControlModifier);
-        if (text.empty()) {
-            testsupport::PressKey(edit->Widget(), Qt::Key_Backspace);
-        } else {
-            testsupport::TypeText(edit->Widget(), text);
-        }
-        ASSERT_EQ(edit->Text(), text);
-    }
+    // Walks the walk of that name: its database made, a fresh window started, each step's press
+    // and what it shows checked.
+    void Run(const std::string& name) {
+        const Walk& walk = WalkNamed(name);
+        ASSERT_NO_FATAL_FAILURE(Prepare(walk.fixture));
+        const std::string startBox = walk.startBox == kMissingFile ? MissingFile() : walk.startBox;
 
-    static void Click(TForm1& form, Press press) {
-        forms::TButton* button = ButtonOf(form, press);
-        ASSERT_EQ(button->Caption(), Caption(press));
-        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(StartOn({}));
+        TForm1& form = *form_;
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.Edit1->Text(), walk.startEdit1);
+        EXPECT_EQ(form.Edit2->Text(), "");
+        std::vector<std::string> boxes;
+        if (!startBox.empty()) {
+            boxes.push_back(startBox);
+        }
+        ExpectErrorBoxes(boxes, "at start");
+
+        for (size_t i = 0; i < walk.steps.size(); ++i) {
+            const Step& step = walk.steps[i];
+            const std::string where = "step " + std::to_string(i + 1) + " " + Caption(step.press) +
+                                      (step.count ? " with '" + *step.count + "'" : "");
+            if (step.typed1) {
+                Retype(form.Edit1, *step.typed1);
+            }
+            if (step.count) {
+                Retype(form.Edit2, *step.count);
+            }
+            Click(form, step.press);
+            EXPECT_EQ(form.Edit1->Text(), step.edit1) << where;
+            if (!step.box.empty()) {
+                boxes.push_back(step.box);
+            }
+            ExpectErrorBoxes(boxes, where);
+            if (step.count) {
+                EXPECT_EQ(form.Edit2->Text(), *step.count) << where;
+            }
+        }
     }
 };
 
-class CursorwalkWalk : public CursorwalkTest, public testing::WithParamInterface<Walk> {};
+// The walks, each shows field 0 and the components' errors.
+class CursorwalkWalk : public CursorwalkTest {};
 
-TEST_P(CursorwalkWalk, ShowsField0AndTheComponentsErrors) {
-    const Walk& walk = GetParam();
-    testsupport::ScopedTempDir dir;
-    Prepare(walk.fixture);
-    const std::string startBox = walk.startBox == kMissingFile ? MissingFile() : walk.startBox;
+// File only: the provider's message names the missing file's full path.
+class CursorwalkWalkOnTheFile : public CursorwalkTest {};
 
-    TForm1& form = Start();
-    EXPECT_TRUE(form.Visible());
-    EXPECT_EQ(form.Edit1->Text(), walk.startEdit1);
-    EXPECT_EQ(form.Edit2->Text(), "");
-    std::vector<std::string> boxes;
-    if (!startBox.empty()) {
-        boxes.push_back(startBox);
-    }
-    ExpectErrorBoxes(boxes, "at start");
-
-    for (size_t i = 0; i < walk.steps.size(); ++i) {
-        const Step& step = walk.steps[i];
-        const std::string where = "step " + std::to_string(i + 1) + " " + Caption(step.press) +
-                                  (step.count ? " with '" + *step.count + "'" : "");
-        if (step.typed1) {
-            Retype(form.Edit1, *step.typed1);
-        }
-        if (step.count) {
-            Retype(form.Edit2, *step.count);
-        }
-        Click(form, step.press);
-        EXPECT_EQ(form.Edit1->Text(), step.edit1) << where;
-        if (!step.box.empty()) {
-            boxes.push_back(step.box);
-        }
-        ExpectErrorBoxes(boxes, where);
-        if (step.count) {
-            EXPECT_EQ(form.Edit2->Text(), *step.count) << where;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Walks, CursorwalkWalk,
-    testing::Values(
+const std::vector<Walk>& Walks() {
+    static const std::vector<Walk> walks = {
         Walk{"LastThenFirst",
              Fixture::Sample,
              "1",
@@ -316,14 +320,80 @@ INSTANTIATE_TEST_SUITE_P(
               {Press::Last, {}, "", kClosed},
               {Press::Prior, {}, "xyz", kClosed, "xyz"},
               {Press::Next, {}, "xyz", kClosed},
-              {Press::Jump, "-1", "xyz", kClosed}}}),
-    [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+              {Press::Jump, "-1", "xyz", kClosed}}}};
+    return walks;
+}
+
+const Walk& WalkNamed(const std::string& name) {
+    for (const Walk& walk : Walks()) {
+        if (walk.name == name) {
+            return walk;
+        }
+    }
+    throw std::invalid_argument("no walk " + name);
+}
+
+TEST_P(CursorwalkWalk, LastThenFirst) {
+    Run("LastThenFirst");
+}
+
+TEST_P(CursorwalkWalk, StepsOnAndBack) {
+    Run("StepsOnAndBack");
+}
+
+TEST_P(CursorwalkWalk, NextPastTheLastRow) {
+    Run("NextPastTheLastRow");
+}
+
+TEST_P(CursorwalkWalk, PriorBeforeTheFirstRow) {
+    Run("PriorBeforeTheFirstRow");
+}
+
+TEST_P(CursorwalkWalk, JumpWithEmptyCount) {
+    Run("JumpWithEmptyCount");
+}
+
+TEST_P(CursorwalkWalk, JumpByZeroShowsTheSameRow) {
+    Run("JumpByZeroShowsTheSameRow");
+}
+
+TEST_P(CursorwalkWalk, JumpOn) {
+    Run("JumpOn");
+}
+
+TEST_P(CursorwalkWalk, JumpBack) {
+    Run("JumpBack");
+}
+
+TEST_P(CursorwalkWalk, JumpRefusesWhatIsNoWholeNumber) {
+    Run("JumpRefusesWhatIsNoWholeNumber");
+}
+
+TEST_P(CursorwalkWalk, JumpPastEitherEnd) {
+    Run("JumpPastEitherEnd");
+}
+
+TEST_P(CursorwalkWalk, NullInField0) {
+    Run("NullInField0");
+}
+
+TEST_P(CursorwalkWalk, EmptyTable) {
+    Run("EmptyTable");
+}
+
+TEST_P(CursorwalkWalk, TableMissing) {
+    Run("TableMissing");
+}
+
+TEST_P(CursorwalkWalkOnTheFile, DatabaseMissing) {
+    Run("DatabaseMissing");
+}
 
 // The window: its title, the labels' own font, and the focus order that Tab follows.
-TEST_F(CursorwalkTest, WindowAsDefined) {
-    testsupport::ScopedTempDir dir;
-    Prepare(Fixture::Sample);
-    TForm1& form = Start();
+TEST_P(CursorwalkTest, WindowAsDefined) {
+    ASSERT_NO_FATAL_FAILURE(Prepare(Fixture::Sample));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    TForm1& form = *form_;
     EXPECT_EQ(form.Caption(), "cursorwalk");
     for (forms::TLabel* label : {form.Label1, form.Label2}) {
         EXPECT_FALSE(label->ParentFont()) << label->Name();
@@ -341,14 +411,19 @@ TEST_F(CursorwalkTest, WindowAsDefined) {
 }
 
 // Space presses the focused button, as a click does.
-TEST_F(CursorwalkTest, SpaceOnAFocusedButtonMoves) {
-    testsupport::ScopedTempDir dir;
-    Prepare(Fixture::Sample);
-    TForm1& form = Start();
+TEST_P(CursorwalkTest, SpaceOnAFocusedButtonMoves) {
+    ASSERT_NO_FATAL_FAILURE(Prepare(Fixture::Sample));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    TForm1& form = *form_;
     form.Button2->SetFocus();
     testsupport::PressKey(form.Button2->Widget(), Qt::Key_Space);
     EXPECT_EQ(form.Edit1->Text(), "10");
     ExpectErrorBoxes({}, "after Space");
 }
+
+DBSUITE_ON_BOTH_STORES(CursorwalkTest);
+DBSUITE_ON_BOTH_STORES(CursorwalkWalk);
+INSTANTIATE_TEST_SUITE_P(, CursorwalkWalkOnTheFile, ::testing::Values(testcore::Store::File),
+                         testcore::StoreTestName);
 
 }  // namespace
