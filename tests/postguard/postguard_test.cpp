@@ -1,33 +1,66 @@
 // postguard as its user sees it: the real window from its real definition, keys typed into the
 // real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
-// score table read back with SQLite itself after each save.
+// score table read back after each save, from the file with SQLite or from the server schema with
+// libpq.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "form.h"
 #include "tests/entryguard/score_window.h"
+#include "tests/support/program_on_both.h"
+#include "tests/support/sqlite_file.h"
 
 namespace {
 
 using forms::TNavigateBtn;
-using scoretest::StoredCount;
-using scoretest::StoredScores;
 using Window = scoretest::ScoreWindow<TForm1>;
 
-class Postguard : public scoretest::ScoreTest {
+constexpr const char* kSample = "STUDENTS1";
+
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h): the sample
+// STUDENTS1 made, beeps counted, the boxes recorded (by the test main).
+class Postguard : public testsupport::ProgramOnBoth<TForm1> {
 protected:
+    Postguard() : ProgramOnBoth("postguard") {}
     void SetUp() override {
-        ScoreTest::SetUp();
+        forms::SetBeepObserver([this] { ++beeps_; });
         forms::Application().SetExeName("postguard");
+        if (WithSample()) {
+            ASSERT_NO_THROW(Db().Sample(kSample));
+        }
     }
+    void TearDown() override {
+        ProgramOnBoth::TearDown();
+        forms::SetBeepObserver({});
+    }
+    virtual bool WithSample() const { return true; }
+
+    std::vector<std::string> Rows(const std::string& sql) { return Db().Rows(kSample, sql); }
+    // The stored scores of the student `name`, "语文|英语|数学", or "" when there is no such row.
+    std::string StoredScores(const std::string& name) {
+        const auto rows = Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 = '" + name + "'");
+        return rows.empty() ? "" : rows.front();
+    }
+    int StoredCount() { return std::stoi(Rows("SELECT COUNT(*) FROM 成绩单").front()); }
+
+    static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
+    // The boxes shown so far are exactly error boxes of these messages (each with its closing
+    // full stop, the program's title, the error icon and OK), in this order.
+    static void ExpectErrors(const std::vector<std::string>& messages) {
+        std::vector<std::string> texts;
+        for (const std::string& message : messages) {
+            texts.push_back(testsupport::ErrorBox(message).text);
+        }
+        testsupport::ExpectErrorBoxes(texts);
+    }
+
+    int beeps_ = 0;
 };
 
-TEST_F(Postguard, StartsOnTheFirstRecordInBrowseMode) {
+TEST_P(Postguard, StartsOnTheFirstRecordInBrowseMode) {
     Window w;
     ASSERT_TRUE(w.Show());
     EXPECT_EQ(w.form().Caption(), "postguard");
@@ -40,7 +73,7 @@ TEST_F(Postguard, StartsOnTheFirstRecordInBrowseMode) {
 
 // 150 is taken into the record as the focus leaves; the save refuses it, puts the stored score
 // back, gives its box the focus and keeps the record in editing; the next save goes through.
-TEST_F(Postguard, ABadScoreIsTakenInAndRefusedBySaving) {
+TEST_P(Postguard, ABadScoreIsTakenInAndRefusedBySaving) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "150");
@@ -65,7 +98,7 @@ TEST_F(Postguard, ABadScoreIsTakenInAndRefusedBySaving) {
 }
 
 // A bad score typed into the focused box, saved without leaving it, is written by the save first.
-TEST_F(Postguard, TheSaveWritesTheFocusedBoxFirst) {
+TEST_P(Postguard, TheSaveWritesTheFocusedBoxFirst) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(2, "-3");
@@ -78,7 +111,7 @@ TEST_F(Postguard, TheSaveWritesTheFocusedBoxFirst) {
 }
 
 // Only the first bad score is put back at each save: 英语 first, then 数学, then the save.
-TEST_F(Postguard, BadScoresAreCaughtOneSaveAtATime) {
+TEST_P(Postguard, BadScoresAreCaughtOneSaveAtATime) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "66");
@@ -104,40 +137,43 @@ TEST_F(Postguard, BadScoresAreCaughtOneSaveAtATime) {
     EXPECT_EQ(StoredScores("张三"), "66|90|70");
 }
 
-struct Saved {
-    int box;
-    const char* typed;
-    const char* stored;  // 张三's scores as saved
+// The ends of the range and an emptied score pass the check (empty reads as 0).
+class PostguardGoodScore : public Postguard {
+protected:
+    // `typed` into box `box` ("" empties it) and saved: 张三's scores are then `stored`.
+    void ExpectSaved(int box, const std::string& typed, const std::string& stored) {
+        Window w;
+        ASSERT_TRUE(w.Show());
+        if (!typed.empty()) {
+            w.Retype(box, typed);
+        } else {
+            w.Empty(box);
+        }
+        w.Press(TNavigateBtn::nbPost);
+        ExpectErrors({});
+        EXPECT_FALSE(w.Editing());
+        EXPECT_EQ(StoredScores("张三"), stored);
+        EXPECT_EQ(w.Box(box)->Text(), typed);
+    }
 };
 
-void PrintTo(const Saved& saved, std::ostream* out) {
-    *out << "box " << saved.box << " \"" << saved.typed << "\"";
+TEST_P(PostguardGoodScore, ZeroIsSaved) {
+    ExpectSaved(0, "0", "0|90|70");
 }
 
-class PostguardGoodScore : public Postguard, public testing::WithParamInterface<Saved> {};
-
-// The ends of the range and an emptied score pass the check (empty reads as 0).
-TEST_P(PostguardGoodScore, IsSaved) {
-    const Saved saved = GetParam();
-    Window w;
-    ASSERT_TRUE(w.Show());
-    if (*saved.typed) {
-        w.Retype(saved.box, saved.typed);
-    } else {
-        w.Empty(saved.box);
-    }
-    w.Press(TNavigateBtn::nbPost);
-    ExpectErrors({});
-    EXPECT_FALSE(w.Editing());
-    EXPECT_EQ(StoredScores("张三"), saved.stored);
-    EXPECT_EQ(w.Box(saved.box)->Text(), saved.typed);
+TEST_P(PostguardGoodScore, AHundredIsSaved) {
+    ExpectSaved(1, "100", "80|100|70");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scores, PostguardGoodScore,
-                         testing::Values(Saved{0, "0", "0|90|70"}, Saved{1, "100", "80|100|70"},
-                                         Saved{2, "", "80|90|NULL"}, Saved{0, "", "NULL|90|70"}));
+TEST_P(PostguardGoodScore, AnEmptiedMathsScoreIsSaved) {
+    ExpectSaved(2, "", "80|90|NULL");
+}
 
-TEST_F(Postguard, NextWithABadScoreShowsTheMessageAndStays) {
+TEST_P(PostguardGoodScore, AnEmptiedChineseScoreIsSaved) {
+    ExpectSaved(0, "", "NULL|90|70");
+}
+
+TEST_P(Postguard, NextWithABadScoreShowsTheMessageAndStays) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "150");
@@ -156,7 +192,7 @@ TEST_F(Postguard, NextWithABadScoreShowsTheMessageAndStays) {
 
 // A new record has no old values: the bad score cannot be put back, the conversion of the empty
 // old value fails, the 101 stays in its box and the focus stays where it was.
-TEST_F(Postguard, ANewRecordWithABadScoreCannotBeSavedUntilCorrected) {
+TEST_P(Postguard, ANewRecordWithABadScoreCannotBeSavedUntilCorrected) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Press(TNavigateBtn::nbInsert);
@@ -178,12 +214,12 @@ TEST_F(Postguard, ANewRecordWithABadScoreCannotBeSavedUntilCorrected) {
     ExpectErrors({"Invalid variant type conversion"});
     EXPECT_FALSE(w.Editing());
     EXPECT_EQ(StoredCount(), 25);
-    EXPECT_EQ(scoretest::Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 IS NULL"),
+    EXPECT_EQ(Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 IS NULL"),
               (std::vector<std::string>{"99|NULL|NULL"}));
 }
 
 // 刘洋 has no stored 英语 score: a bad one fails the same way as in a new record.
-TEST_F(Postguard, ABadScoreWhoseStoredValueIsEmptyCannotBePutBack) {
+TEST_P(Postguard, ABadScoreWhoseStoredValueIsEmptyCannotBePutBack) {
     Window w;
     ASSERT_TRUE(w.Show());
     for (int i = 0; i < 5; ++i) {
@@ -201,8 +237,8 @@ TEST_F(Postguard, ABadScoreWhoseStoredValueIsEmptyCannotBePutBack) {
 
 // A stored score already out of range blocks every save of its record, whatever else changed:
 // putting it back keeps the same value. Moving without a change checks nothing.
-TEST_F(Postguard, AStoredBadScoreBlocksSavingUntilCorrected) {
-    scoretest::Exec("UPDATE 成绩单 SET 数学 = 120 WHERE 姓名 = '张三'");
+TEST_P(Postguard, AStoredBadScoreBlocksSavingUntilCorrected) {
+    ASSERT_NO_THROW(Db().Exec(kSample, "UPDATE 成绩单 SET 数学 = 120 WHERE 姓名 = '张三'"));
     Window w;
     ASSERT_TRUE(w.Show());
     w.Press(TNavigateBtn::nbNext);
@@ -225,7 +261,7 @@ TEST_F(Postguard, AStoredBadScoreBlocksSavingUntilCorrected) {
     EXPECT_EQ(StoredScores("张三"), "80|95|100");
 }
 
-TEST_F(Postguard, CancelDropsEveryChangeWithoutAnyCheck) {
+TEST_P(Postguard, CancelDropsEveryChangeWithoutAnyCheck) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "150");
@@ -243,7 +279,7 @@ TEST_F(Postguard, CancelDropsEveryChangeWithoutAnyCheck) {
 }
 
 // The conversion still refuses what is no small whole number, as the focus leaves.
-TEST_F(Postguard, TheConversionRefusesOnLeaving) {
+TEST_P(Postguard, TheConversionRefusesOnLeaving) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "-");
@@ -264,7 +300,7 @@ TEST_F(Postguard, TheConversionRefusesOnLeaving) {
     EXPECT_EQ(beeps_, 1);
 }
 
-TEST_F(Postguard, DeleteAsksAndCancelKeepsTheRecord) {
+TEST_P(Postguard, DeleteAsksAndCancelKeepsTheRecord) {
     Window w;
     ASSERT_TRUE(w.Show());
     testsupport::Boxes().Answer("Cancel");
@@ -280,68 +316,78 @@ TEST_F(Postguard, DeleteAsksAndCancelKeepsTheRecord) {
 
 // A database that cannot be opened as the window expects: one error box, then a window whose
 // table is closed, with empty boxes that take no typing and every button disabled.
-struct Broken {
-    const char* name;
-    const char* schema;   // SQL making STUDENTS1.mdb anew; null: no file at all
-    const char* message;  // null: the provider's "Could not find file" message
+class PostguardBrokenDatabase : public Postguard {
+protected:
+    bool WithSample() const override { return false; }
+    // STUDENTS1 made anew by `schema` (null: no database at all); `message` is the one box's
+    // (null: the provider's "Could not find file" message).
+    void Expect(const char* schema, const char* message) {
+        if (schema) {
+            ASSERT_NO_THROW(Db().Make(kSample, schema));
+        }
+        Window w;
+        ASSERT_TRUE(w.Show());
+        ASSERT_EQ(testsupport::Boxes().Shown().size(), 1u);
+        const std::string text = testsupport::Boxes().Shown()[0].text;
+        if (message) {
+            ExpectErrors({message});
+        } else {
+            EXPECT_EQ(text.rfind("Could not find file '", 0), 0u) << text;
+            EXPECT_NE(text.find("STUDENTS1.mdb"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(w.form().ADOTable1->Active());
+        EXPECT_EQ(w.Shown(), "|||");
+        EXPECT_TRUE(w.EnabledButtons().empty());
+        for (int i = 0; i < 3; ++i) {
+            w.Click(i);
+            testsupport::TypeText(w.Box(i)->Widget(), "5x");
+            testsupport::PressKey(w.Box(i)->Widget(), Qt::Key_Backspace);
+            EXPECT_EQ(w.Box(i)->Text(), "");
+        }
+        w.Press(TNavigateBtn::nbNext);
+        EXPECT_EQ(testsupport::Boxes().Shown().size(), 1u);
+        EXPECT_EQ(beeps_, 0);
+    }
 };
 
-void PrintTo(const Broken& broken, std::ostream* out) {
-    *out << broken.name;
+// A database that cannot be opened as the window expects: one error box, then a window whose
+// table is closed, with empty boxes that take no typing and every button disabled.
+TEST_P(PostguardBrokenDatabase, MissingOpensTheWindowWithTheTableClosed) {
+    Expect(nullptr, nullptr);
 }
 
-class PostguardBrokenDatabase : public Postguard, public testing::WithParamInterface<Broken> {};
-
-TEST_P(PostguardBrokenDatabase, OpensTheWindowWithTheTableClosed) {
-    const Broken broken = GetParam();
-    std::filesystem::remove(scoretest::kDatabase);
-    if (broken.schema) {
-        scoretest::Exec(broken.schema);
-    }
-    Window w;
-    ASSERT_TRUE(w.Show());
-    ASSERT_EQ(testsupport::Boxes().Shown().size(), 1u);
-    const std::string text = testsupport::Boxes().Shown()[0].text;
-    if (broken.message) {
-        ExpectErrors({broken.message});
-    } else {
-        EXPECT_EQ(text.rfind("Could not find file '", 0), 0u) << text;
-        EXPECT_NE(text.find("STUDENTS1.mdb"), std::string::npos) << text;
-    }
-    EXPECT_FALSE(w.form().ADOTable1->Active());
-    EXPECT_EQ(w.Shown(), "|||");
-    EXPECT_TRUE(w.EnabledButtons().empty());
-    for (int i = 0; i < 3; ++i) {
-        w.Click(i);
-        testsupport::TypeText(w.Box(i)->Widget(), "5x");
-        testsupport::PressKey(w.Box(i)->Widget(), Qt::Key_Backspace);
-        EXPECT_EQ(w.Box(i)->Text(), "");
-    }
-    w.Press(TNavigateBtn::nbNext);
-    EXPECT_EQ(testsupport::Boxes().Shown().size(), 1u);
-    EXPECT_EQ(beeps_, 0);
+TEST_P(PostguardBrokenDatabase, NoMathColumnOpensTheWindowWithTheTableClosed) {
+    Expect(
+        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT);"
+        "INSERT INTO 成绩单 VALUES ('张三', 80, 90);",
+        "ADOTable1: Field '数学' not found");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PostguardBrokenDatabase,
-    testing::Values(
-        Broken{"Missing", nullptr, nullptr},
-        Broken{"NoMathColumn",
-               "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT);"
-               "INSERT INTO 成绩单 VALUES ('张三', 80, 90);",
-               "ADOTable1: Field '数学' not found"},
-        Broken{
-            "ChineseAsText",
-            "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 TEXT(10), 英语 SMALLINT, 数学 SMALLINT);"
-            "INSERT INTO 成绩单 VALUES ('张三', '80', 90, 70);",
-            "ADOTable1: Type mismatch for field '语文', expecting: Smallint actual: WideString"}),
-    [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+TEST_P(PostguardBrokenDatabase, ChineseAsTextOpensTheWindowWithTheTableClosed) {
+    Expect(
+        "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 TEXT(10), 英语 SMALLINT, 数学 SMALLINT);"
+        "INSERT INTO 成绩单 VALUES ('张三', '80', 90, 70);",
+        "ADOTable1: Type mismatch for field '语文', expecting: Smallint actual: WideString");
+}
+
+DBSUITE_ON_BOTH_STORES(Postguard);
+DBSUITE_ON_BOTH_STORES(PostguardGoodScore);
+DBSUITE_ON_BOTH_STORES(PostguardBrokenDatabase);
 
 }  // namespace
 
+// File only: the shared driver runs each of its two windows on a fresh copy of the file.
+class PostguardOnTheFile : public scoretest::ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        forms::Application().SetExeName("postguard");
+    }
+};
+
 // Each navigator button pressed from a score box by the key its tool tip names does what a click
 // on it does, step by step: the moves, the record check before each save, the boxes it shows.
-TEST_F(Postguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
+TEST_F(PostguardOnTheFile, TheNavigatorsKeysDoWhatItsButtonsDo) {
     using scoretest::PressButton;
     using scoretest::TypeScore;
     const std::vector<scoretest::Step> steps = {
