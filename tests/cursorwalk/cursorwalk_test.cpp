@@ -7,7 +7,6 @@
 #include <QTest>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
