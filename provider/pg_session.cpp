@@ -20,6 +20,9 @@
 // from where it stands); the values that find a row again are left untyped, so the server reads
 // them as the column's own type. A value its column's kind cannot hold opens as its text.
 //
+// A write refused by a rule of its table (a key, NOT NULL, a CHECK, a reference) is worded as
+// SQLite words the same refusal, from the refusal's fields and the catalog (IntegrityText).
+//
 // Rights: a table the user may not change at all opens read-only; a write the server would refuse
 // for want of a right is refused before it is sent; a user who may change no table of the schema
 // nor create one there has a read-only session.
@@ -43,6 +46,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "base/value_kinds.h"
@@ -240,6 +245,174 @@ std::string NumberedMarkers(const std::string& sql, size_t* count) {
     }
     *count = n;
     return out;
+}
+
+// The longest name the server keeps, in bytes (NAMEDATALEN - 1).
+constexpr size_t kLongestName = 63;
+
+// How many bytes of `text` at most `bytes` holds without cutting a UTF-8 character.
+size_t WholeCharacters(std::string_view text, size_t bytes) {
+    if (bytes >= text.size()) {
+        return text.size();
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+        --bytes;
+    }
+    return bytes;
+}
+
+// The name the server gives a constraint made without one: "TABLE_COLUMN_LABEL" (or
+// "TABLE_LABEL"), the longer of the two names shortened first to keep it within kLongestName.
+std::string ChosenName(std::string_view table, std::optional<std::string_view> column,
+                       std::string_view label) {
+    const size_t overhead = label.size() + 1 + (column ? 1 : 0);
+    const size_t room = overhead < kLongestName ? kLongestName - overhead : 0;
+    size_t first = table.size();
+    size_t second = column ? column->size() : 0;
+    while (first + second > room) {
+        if (first > second) {
+            --first;
+        } else {
+            --second;
+        }
+    }
+    std::string name(table.substr(0, WholeCharacters(table, first)));
+    if (column) {
+        name += '_';
+        name += column->substr(0, WholeCharacters(*column, second));
+    }
+    name += '_';
+    name += label;
+    return name;
+}
+
+// Whether the CHECK constraint `name` of `table` has the name the server chose for it, that is,
+// was made without a name: "TABLE_COLUMN_check" when it reads the one column `column`, else
+// "TABLE_check", a number after "check" when that name was taken.
+bool IsChosenCheckName(const std::string& name, const std::string& table,
+                       const std::optional<std::string>& column) {
+    const size_t at = name.rfind("_check");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::string label = name.substr(at + 1);
+    const std::string number = label.substr(5);
+    if (!std::all_of(number.begin(), number.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ||
+        (!number.empty() && number[0] == '0')) {
+        return false;
+    }
+    const std::optional<std::string_view> second =
+        column ? std::optional<std::string_view>(*column) : std::nullopt;
+    return name == ChosenName(table, second, label);
+}
+
+// Whether the server reads `name` unquoted as it is, though it quotes it: lower-case letters,
+// digits and underscores, with characters beyond ASCII (the server quotes every name that holds
+// one).
+bool ReadsAsWrittenUnquoted(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
+        return false;
+    }
+    bool beyondAscii = false;
+    for (unsigned char c : name) {
+        if (c >= 0x80) {
+            beyondAscii = true;
+        } else if (!(c >= 'a' && c <= 'z') && !std::isdigit(c) && c != '_') {
+            return false;
+        }
+    }
+    return beyondAscii;
+}
+
+// The server's text of an expression with the quotes it puts around names that need none
+// ("\"语文\" <= 100" is "语文 <= 100"), as the expression was written.
+std::string WithNamesUnquoted(std::string_view expression) {
+    std::string out;
+    size_t i = 0;
+    while (i < expression.size()) {
+        const char quote = expression[i];
+        if (quote != '\'' && quote != '"') {
+            out += expression[i++];
+            continue;
+        }
+        // To the closing quote, a doubled one standing for itself.
+        size_t end = i + 1;
+        std::string inside;
+        while (end < expression.size()) {
+            if (expression[end] == quote) {
+                if (end + 1 < expression.size() && expression[end + 1] == quote) {
+                    inside += quote;
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            inside += expression[end++];
+        }
+        const size_t after = std::min(end + 1, expression.size());
+        if (quote == '"' && end < expression.size() && ReadsAsWrittenUnquoted(inside)) {
+            out += inside;
+        } else {
+            out.append(expression, i, after - i);
+        }
+        i = after;
+    }
+    return out;
+}
+
+// The columns of a key as the server's detail of its refusal names them: "Key (\"班\", 学号)=(...)
+// already exists." gives {"班", "学号"}. Nullopt without such a detail (the server leaves it out
+// for a user who may not read the values); an empty list for a key that holds an expression.
+std::optional<std::vector<std::string>> KeyColumnsOfDetail(std::string_view detail) {
+    constexpr std::string_view kKey = "Key (";
+    if (detail.substr(0, kKey.size()) != kKey) {
+        return std::nullopt;
+    }
+    std::vector<std::string> columns;
+    size_t i = kKey.size();
+    while (i < detail.size()) {
+        std::string name;
+        if (detail[i] == '"') {
+            ++i;
+            while (i < detail.size()) {
+                if (detail[i] == '"') {
+                    if (i + 1 < detail.size() && detail[i + 1] == '"') {
+                        name += '"';
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name += detail[i++];
+            }
+            if (i >= detail.size()) {
+                return std::nullopt;
+            }
+            ++i;
+        } else {
+            while (i < detail.size()) {
+                const unsigned char c = static_cast<unsigned char>(detail[i]);
+                if (c < 0x80 && !std::isalnum(c) && c != '_' && c != '$') {
+                    break;
+                }
+                name += detail[i++];
+            }
+        }
+        if (name.empty()) {
+            return std::vector<std::string>();  // "Key ((a + b))=": an expression
+        }
+        columns.push_back(std::move(name));
+        const std::string_view rest = detail.substr(i);
+        if (rest.substr(0, 2) == ")=") {
+            return columns;
+        }
+        if (rest.substr(0, 2) != ", ") {
+            return std::vector<std::string>();  // "Key (lower(b))=": an expression
+        }
+        i += 2;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> ParseWhole(const char* text) {
@@ -883,6 +1056,169 @@ private:
                (detail.empty() ? std::string() : " (" + detail + ")");
     }
 
+    // A refusal by one of the table's rules (SQLSTATE class 23) in SQLite's words for the same
+    // refusal, so that a write is refused alike over a file and over a server:
+    //   23505 unique             UNIQUE constraint failed: T.A, T.B (the key's columns in its
+    //                            order), or: index 'NAME' (a key holding an expression)
+    //   23502 not null           NOT NULL constraint failed: T.A
+    //   23514 check              CHECK constraint failed: NAME, or the constraint's expression
+    //                            when it was made without a name (the server's reading of it)
+    //   23503, 23001 reference   FOREIGN KEY constraint failed
+    // T is the table whose rule it is; no value is named, and the hidden row id is the file's
+    // "rowid". Nullopt when the refusal does not say enough (a rule of a domain, a constraint
+    // the catalog no longer holds): the server's own text is given.
+    std::optional<std::string> IntegrityText(PGconn* c, const PGresult* r) {
+        const std::string state = Field(r, PG_DIAG_SQLSTATE);
+        if (state == "23503" || state == "23001") {
+            return "FOREIGN KEY constraint failed";
+        }
+        const std::string schema = Field(r, PG_DIAG_SCHEMA_NAME);
+        const std::string table = Field(r, PG_DIAG_TABLE_NAME);
+        const std::string constraint = Field(r, PG_DIAG_CONSTRAINT_NAME);
+        if (table.empty()) {
+            return std::nullopt;
+        }
+        auto named = [&](const std::string& column) {
+            return table + "." + (column == kServerRowIdColumn ? std::string("rowid") : column);
+        };
+        if (state == "23502") {
+            const std::string column = Field(r, PG_DIAG_COLUMN_NAME);
+            if (column.empty()) {
+                return std::nullopt;
+            }
+            return "NOT NULL constraint failed: " + named(column);
+        }
+        if (state == "23505" && !constraint.empty()) {
+            if (constraint == ChosenName(table, std::string_view(kServerRowIdColumn), "key")) {
+                return "UNIQUE constraint failed: " + named(kServerRowIdColumn);
+            }
+            // The catalog first: the detail is left out for a user who may not read the values.
+            std::optional<std::vector<std::string>> columns = AskCatalog(
+                c, [&](PGconn* on) { return KeyColumns(on, schema, table, constraint); });
+            if (!columns) {
+                columns = KeyColumnsOfDetail(Field(r, PG_DIAG_MESSAGE_DETAIL));
+            }
+            if (!columns) {
+                return std::nullopt;
+            }
+            if (columns->empty()) {
+                return "UNIQUE constraint failed: index '" + constraint + "'";
+            }
+            std::string text;
+            for (const std::string& column : *columns) {
+                text += (text.empty() ? "" : ", ") + named(column);
+            }
+            return "UNIQUE constraint failed: " + text;
+        }
+        if (state == "23514" && !constraint.empty()) {
+            std::optional<std::string> check = AskCatalog(
+                c, [&](PGconn* on) { return CheckWording(on, schema, table, constraint); });
+            if (check) {
+                return "CHECK constraint failed: " + *check;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // `ask` put to the catalog on `c`, or, when the refusal ended the user's own transaction (its
+    // connection then takes nothing more until it is rolled back), on a reading connection, which
+    // sees the catalog as last saved. Nullopt when neither can be asked.
+    template <typename Ask>
+    auto AskCatalog(PGconn* c, Ask ask) -> decltype(ask(c)) {
+        if (PQstatus(c) != CONNECTION_OK) {
+            return std::nullopt;
+        }
+        if (PQtransactionStatus(c) == PQTRANS_IDLE) {
+            return ask(c);
+        }
+        try {
+            Conn reader = TakeReader();
+            auto found = ask(reader.get());
+            GiveBack(std::move(reader));
+            return found;
+        } catch (const base::EProviderError&) {
+            return std::nullopt;
+        }
+    }
+
+    // A catalog query's rows, or null when it fails: never a refusal of its own.
+    static Result AskRows(PGconn* c, const char* sql, const Params& p) {
+        auto pointers = p.Pointers();
+        Result r(PQexecParams(c, sql, static_cast<int>(p.values.size()), p.types.data(),
+                              pointers.data(), nullptr, nullptr, 0));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            return Result();
+        }
+        return r;
+    }
+
+    // The columns of the unique index `index` of `schema`.`table` in the key's order (an empty
+    // list when the key holds an expression); nullopt when there is no such index.
+    static std::optional<std::vector<std::string>> KeyColumns(PGconn* c, const std::string& schema,
+                                                              const std::string& table,
+                                                              const std::string& index) {
+        Params p;
+        p.Add(schema);
+        p.Add(table);
+        p.Add(index);
+        Result r = AskRows(c,
+                           "SELECT a.attname FROM pg_index i "
+                           "JOIN pg_class ic ON ic.oid = i.indexrelid "
+                           "JOIN pg_namespace n ON n.oid = ic.relnamespace "
+                           "JOIN pg_class tc ON tc.oid = i.indrelid "
+                           "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY "
+                           "AS k(attnum, place) "
+                           "LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                           "AND a.attnum = k.attnum AND k.attnum > 0 "
+                           "WHERE n.nspname = $1 AND tc.relname = $2 AND ic.relname = $3 "
+                           "AND i.indisunique AND k.place <= i.indnkeyatts ORDER BY k.place",
+                           p);
+        if (!r || PQntuples(r.get()) == 0) {
+            return std::nullopt;
+        }
+        std::vector<std::string> columns;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            if (PQgetisnull(r.get(), i, 0)) {
+                return std::vector<std::string>();
+            }
+            columns.push_back(PQgetvalue(r.get(), i, 0));
+        }
+        return columns;
+    }
+
+    // How SQLite names the CHECK constraint `name` of `schema`.`table` that refused a row: by
+    // its name, or by its expression when it was made without one; nullopt when there is no
+    // such constraint.
+    static std::optional<std::string> CheckWording(PGconn* c, const std::string& schema,
+                                                   const std::string& table,
+                                                   const std::string& name) {
+        Params p;
+        p.Add(schema);
+        p.Add(table);
+        p.Add(name);
+        Result r = AskRows(c,
+                           "SELECT pg_get_expr(k.conbin, k.conrelid, true), "
+                           "CASE WHEN cardinality(k.conkey) = 1 THEN (SELECT a.attname "
+                           "FROM pg_attribute a WHERE a.attrelid = k.conrelid "
+                           "AND a.attnum = k.conkey[1]) END "
+                           "FROM pg_constraint k JOIN pg_class t ON t.oid = k.conrelid "
+                           "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                           "WHERE n.nspname = $1 AND t.relname = $2 AND k.conname = $3 "
+                           "AND k.contype = 'c'",
+                           p);
+        if (!r || PQntuples(r.get()) != 1) {
+            return std::nullopt;
+        }
+        std::optional<std::string> column;
+        if (!PQgetisnull(r.get(), 0, 1)) {
+            column = PQgetvalue(r.get(), 0, 1);
+        }
+        if (PQgetisnull(r.get(), 0, 0) || !IsChosenCheckName(name, table, column)) {
+            return name;
+        }
+        return WithNamesUnquoted(PQgetvalue(r.get(), 0, 0));
+    }
+
     [[noreturn]] void ThrowResult(PGconn* c, const PGresult* r, const std::string& table,
                                   bool write = false) {
         if (!r || PQstatus(c) != CONNECTION_OK) {
@@ -934,9 +1270,13 @@ private:
                     MissingTableMessage(message.substr(open + 1, close - open - 1), fileName_));
             }
         }
-        if (cls == "23" && !table.empty()) {
+        if (cls == "23") {
+            const std::string refusal = IntegrityText(c, r).value_or(message);
+            if (table.empty()) {
+                throw base::EProviderError("The change was refused: " + refusal);
+            }
             throw base::EProviderError("The change was refused by table '" + table +
-                                       "': " + message);
+                                       "': " + refusal);
         }
         throw base::EProviderError(message.empty() ? Trimmed(PQresultErrorMessage(r)) : message);
     }

@@ -180,11 +180,7 @@ TEST_P(EdgewalkTest, ACellEditedInTheGridIsSavedByTheNextPressBeforeTheStep) {
                 ElementsAre("新品", "B", "C"));
 }
 
-// File only: the server words the key's refusal its own way ("duplicate key value violates unique
-// constraint", the table named 'sales'), without the file's "UNIQUE".
-class EdgewalkOnTheFile : public EdgewalkTest {};
-
-TEST_P(EdgewalkOnTheFile, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessage) {
+TEST_P(EdgewalkTest, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessage) {
     WithProducts({"A", "B", "C"});
     Start();
     // 编号 is the table's key: a second record numbered 2 is refused.
@@ -193,7 +189,11 @@ TEST_P(EdgewalkOnTheFile, ARefusedSaveStopsThePressBeforeTheStepAndWithoutMessag
     Click(Press::Next);
     ASSERT_EQ(Boxes().Shown().size(), 1u);
     EXPECT_EQ(Boxes().Shown().front().icon, forms::BoxIcon::Error);
-    EXPECT_THAT(Boxes().Shown().front().text, testing::HasSubstr("UNIQUE"));
+    // Worded alike over both stores; the server names the table as it keeps a name made
+    // unquoted, in lower case.
+    const std::string sales = OnServer() ? "sales" : "SALES";
+    EXPECT_EQ(Boxes().Shown().front().text, "The change was refused by table '" + sales +
+                                                "': UNIQUE constraint failed: " + sales + ".编号.");
     EXPECT_EQ(Current(), "A");
     EXPECT_EQ(Table().State(), TDataSetState::dsEdit);
     EXPECT_THAT(Db().Rows("SALES", "SELECT 编号, 产品 FROM SALES ORDER BY " + Db().AddedOrder()),
@@ -234,7 +234,5 @@ TEST_P(EdgewalkMissingTest, WithoutTheTableEachPressFailsOnTheClosedTable) {
 
 DBSUITE_ON_BOTH_STORES(EdgewalkTest);
 DBSUITE_ON_BOTH_STORES(EdgewalkMissingTest);
-INSTANTIATE_TEST_SUITE_P(, EdgewalkOnTheFile, ::testing::Values(testcore::Store::File),
-                         testcore::StoreTestName);
 
 }  // namespace

@@ -566,6 +566,171 @@ TEST_P(ProviderOnBoth, AWriteTheTableRefusesIsReportedNamingItAndChangesNothing)
               (std::vector<std::string>{"张三|80|NULL", "李四|62|NULL"}));
 }
 
+// Tables whose rules refuse writes: keys of one and of two columns (the two in an order other
+// than the table's), a key on an expression, NOT NULL, CHECKs with and without a name (one on a
+// table whose name leaves the server no room for a whole chosen name) and a reference.
+const char* const kRules =
+    "CREATE TABLE 学生 (学号 INTEGER PRIMARY KEY, 姓名 TEXT(10) NOT NULL);\n"
+    "INSERT INTO 学生 VALUES (1, '张三'), (2, '李四');\n"
+    "CREATE TABLE 成绩单 (学号 INTEGER REFERENCES 学生 (学号), 班 SMALLINT,"
+    "                    姓名 TEXT(10) NOT NULL, 语文 SMALLINT CHECK (语文 <= 100),"
+    "                    数学 SMALLINT CONSTRAINT 数学及格 CHECK (数学 >= 60),"
+    "                    英语 SMALLINT CHECK (英语 BETWEEN 0 AND 100), UNIQUE (班, 学号));\n"
+    "INSERT INTO 成绩单 VALUES (1, 1, '张三', 80, 70, 90), (2, 1, '李四', 61, 88, 75);\n"
+    "CREATE TABLE 科目 (编号 INTEGER PRIMARY KEY, 名称 TEXT(10) UNIQUE, 代号 TEXT(3));\n"
+    "INSERT INTO 科目 VALUES (1, '语文', 'yw'), (2, '数学', 'sx');\n"
+    "CREATE UNIQUE INDEX 代号小写 ON 科目 (lower(代号));\n"
+    "CREATE TABLE 很长很长很长很长很长很长很长很长很长很长表 (分数 SMALLINT CHECK (分数 >= 0));\n";
+
+const char* const kLongTable = "很长很长很长很长很长很长很长很长很长很长表";
+
+class RefusalOnBoth : public testcore::OnBothStores {
+protected:
+    void SetUp() override {
+        base::SetDecimalSeparator('.');
+        Db().Make("rules", kRules);
+        session_ = provider::OpenSession(testcore::Backend::Connection("rules.mdb"));
+        // A file checks references only when asked to; a server always does.
+        if (!OnServer()) {
+            session_->Open("PRAGMA foreign_keys = ON", SourceKind::Statement, {});
+        }
+    }
+
+    std::unique_ptr<Rowset> Table(const std::string& name) {
+        OpenResult r = session_->Open(name, SourceKind::Table, {});
+        EXPECT_TRUE(r.rowset) << name;
+        if (r.rowset) {
+            r.rowset->ReadAll();
+        }
+        return std::move(r.rowset);
+    }
+    void Insert(const std::string& table, const std::vector<std::pair<const char*, Variant>>& set) {
+        auto rs = Table(table);
+        RowImage row;
+        row.current.assign(rs->columns.size(), Variant::Null());
+        row.changed.assign(rs->columns.size(), false);
+        for (const auto& [column, value] : set) {
+            Change(row, ColumnOf(*rs, column), value);
+        }
+        session_->InsertRow(*rs, row);
+    }
+    void Update(const std::string& table, size_t at, const char* column, Variant value) {
+        auto rs = Table(table);
+        RowImage row = Image(*rs, at);
+        Change(row, ColumnOf(*rs, column), std::move(value));
+        session_->UpdateRow(*rs, row);
+    }
+    void Run(const std::string& statement) { session_->Open(statement, SourceKind::Statement, {}); }
+    // Every row of every table, in the order they were added.
+    std::vector<std::string> Everything() {
+        std::vector<std::string> rows;
+        for (const std::string table : {"学生", "成绩单", "科目", kLongTable}) {
+            for (const std::string& row :
+                 Db().Rows("rules", "SELECT * FROM " + table + " ORDER BY " + Db().AddedOrder())) {
+                rows.push_back(table + ": " + row);
+            }
+        }
+        return rows;
+    }
+
+    std::unique_ptr<provider::Session> session_;
+};
+
+TEST_P(RefusalOnBoth, EachRuleRefusesInTheFilesWordsAndNothingIsWritten) {
+    using Row = std::vector<std::pair<const char*, Variant>>;
+    const Variant one(std::int16_t{1});
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string refused;
+        std::string onServer;  // where the server's words differ (README: where a server differs)
+    };
+    const std::string table = "The change was refused by table ";
+    const Case cases[] = {
+        {"AKeyOfTwoColumnsNamedInTheKeysOrder",
+         [&] {
+             Insert(
+                 "成绩单",
+                 Row{{"学号", Variant(std::int32_t{2})}, {"班", one}, {"姓名", Variant("王五")}});
+         },
+         table + "'成绩单': UNIQUE constraint failed: 成绩单.班, 成绩单.学号"},
+        {"AKeyOfOneColumn",
+         [&] {
+             Insert("科目", Row{{"名称", Variant("语文")}});
+         },
+         table + "'科目': UNIQUE constraint failed: 科目.名称"},
+        {"TheTablesOwnKey", [&] { Update("科目", 1, "编号", Variant(std::int32_t{1})); },
+         table + "'科目': UNIQUE constraint failed: 科目.编号"},
+        {"AKeyOnAnExpressionIsNamedByItsIndex",
+         [&] {
+             Insert("科目", Row{{"名称", Variant("英语")}, {"代号", Variant("YW")}});
+         },
+         table + "'科目': UNIQUE constraint failed: index '代号小写'"},
+        {"NotNull",
+         [&] {
+             Insert("成绩单",
+                    Row{{"学号", Variant(std::int32_t{1})}, {"班", Variant(std::int16_t{2})}});
+         },
+         table + "'成绩单': NOT NULL constraint failed: 成绩单.姓名"},
+        {"ACheckWithAName", [&] { Update("成绩单", 0, "数学", Variant(std::int16_t{10})); },
+         table + "'成绩单': CHECK constraint failed: 数学及格"},
+        {"ACheckWithoutANameIsNamedByItsExpression",
+         [&] { Update("成绩单", 0, "语文", Variant(std::int16_t{101})); },
+         table + "'成绩单': CHECK constraint failed: 语文 <= 100"},
+        {"ACheckWithoutANameOnATableOfALongName",
+         [&] {
+             Insert(kLongTable, Row{{"分数", Variant(std::int16_t{-1})}});
+         },
+         table + "'" + kLongTable + "': CHECK constraint failed: 分数 >= 0"},
+        {"AnExpressionTheServerReadsOtherwise",
+         [&] { Update("成绩单", 0, "英语", Variant(std::int16_t{101})); },
+         table + "'成绩单': CHECK constraint failed: 英语 BETWEEN 0 AND 100",
+         table + "'成绩单': CHECK constraint failed: 英语 >= 0 AND 英语 <= 100"},
+        {"AReferenceToNoRow",
+         [&] {
+             Insert("成绩单", Row{{"学号", Variant(std::int32_t{9})},
+                                  {"班", Variant(std::int16_t{3})},
+                                  {"姓名", Variant("赵六")}});
+         },
+         table + "'成绩单': FOREIGN KEY constraint failed"},
+        {"ARowStillReferenced",
+         [&] {
+             auto rs = Table("学生");
+             session_->DeleteRow(*rs, Image(*rs, 0));
+         },
+         table + "'学生': FOREIGN KEY constraint failed"},
+        {"AStatementNamesNoTableOfItsOwn", [&] { Run("INSERT INTO 科目 (名称) VALUES ('数学')"); },
+         "The change was refused: UNIQUE constraint failed: 科目.名称"},
+        {"AKeyMadeOverRowsAlreadyAlike", [&] { Run("CREATE UNIQUE INDEX 班号 ON 成绩单 (班)"); },
+         "The change was refused: UNIQUE constraint failed: 成绩单.班"},
+        {"InTheUsersOwnTransaction",
+         [&] {
+             Run("BEGIN");
+             try {
+                 Run("INSERT INTO 成绩单 (学号, 班, 姓名) VALUES (1, 1, '王五')");
+             } catch (...) {
+                 Run("ROLLBACK");
+                 throw;
+             }
+             Run("ROLLBACK");
+         },
+         "The change was refused: UNIQUE constraint failed: 成绩单.班, 成绩单.学号"},
+    };
+    const std::vector<std::string> before = Everything();
+    ASSERT_EQ(before.size(), 6u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = Message(c.write);
+        EXPECT_EQ(message, OnServer() && !c.onServer.empty() ? c.onServer : c.refused);
+        EXPECT_EQ(message.find("_row_id"), std::string::npos) << message;
+        EXPECT_EQ(Everything(), before);
+    }
+    // The session goes on after its refusals.
+    Update("成绩单", 0, "数学", Variant(std::int16_t{99}));
+    EXPECT_EQ(Db().Rows("rules", "SELECT 数学 FROM 成绩单 WHERE 学号 = 1"),
+              std::vector<std::string>{"99"});
+}
+
 TEST_P(ProviderOnBoth, AComputedFieldAndAJoinedResultCannotBeChangedAndReadBackEmpty) {
     auto computed = Open("select 姓名, 语文 + 英语 as 总分 from 成绩单", SourceKind::Statement);
     ASSERT_TRUE(computed);
@@ -616,5 +781,6 @@ TEST_P(ProviderOnBoth, NamesThatNeedQuotingAreWrittenAsNames) {
 
 DBSUITE_ON_BOTH_STORES(ProviderOnBoth);
 DBSUITE_ON_BOTH_STORES(StatementOnBoth);
+DBSUITE_ON_BOTH_STORES(RefusalOnBoth);
 
 }  // namespace
