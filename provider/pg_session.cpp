@@ -482,6 +482,10 @@ struct Relation {
     char kind = 'r';                        // pg_class.relkind
     std::map<int, RelationColumn> columns;  // by attribute number
     bool hasRowId = false;
+    // The table a write to it is reported on: for a view over one table, that table (the file
+    // writes a stored query's rows to its table, and names that), else the relation itself. Set
+    // by BaseRelation.
+    std::string shown;
     // What the server lets the user do to its rows (some columns, for an insert or update).
     bool mayInsert = false;
     bool mayUpdate = false;
@@ -910,7 +914,7 @@ public:
             return;
         }
         const std::string where = IdentityClause(rowset, base, row, p);
-        Write("UPDATE " + Qualified(base) + " SET " + set + " WHERE " + where, p, base.name, true);
+        Write("UPDATE " + Qualified(base) + " SET " + set + " WHERE " + where, p, base.shown, true);
     }
 
     std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) override {
@@ -935,7 +939,7 @@ public:
         if (base.hasRowId) {
             sql += std::string(" RETURNING ") + Quote(kServerRowIdColumn);
         }
-        Result r = Write(sql, p, base.name, false);
+        Result r = Write(sql, p, base.shown, false);
         if (!base.hasRowId || PQntuples(r.get()) != 1) {
             return kNoRowid;
         }
@@ -948,13 +952,13 @@ public:
         CheckShape(rowset, row, true, false);
         Params p;
         const std::string where = IdentityClause(rowset, base, row, p);
-        Write("DELETE FROM " + Qualified(base) + " WHERE " + where, p, base.name, true);
+        Write("DELETE FROM " + Qualified(base) + " WHERE " + where, p, base.shown, true);
     }
 
     std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid) override {
         const Relation base = BaseRelation(rowset);
         if (rowid == kNoRowid || !base.hasRowId) {
-            throw base::EProviderError("The records of '" + base.name +
+            throw base::EProviderError("The records of '" + base.shown +
                                        "' have no row id to be read back by");
         }
         std::string names;
@@ -973,9 +977,9 @@ public:
         p.Add(std::to_string(rowid));
         Result r = Exec("SELECT " + names + " FROM " + Qualified(base) + " WHERE " +
                             Quote(kServerRowIdColumn) + " = $1",
-                        p, base.name);
+                        p, base.shown);
         if (PQntuples(r.get()) == 0) {
-            throw base::EProviderError("The record in '" + base.name +
+            throw base::EProviderError("The record in '" + base.shown +
                                        "' has been deleted by another user");
         }
         std::vector<ColumnType> kinds;
@@ -1897,7 +1901,40 @@ private:
         if (!rel) {
             throw base::EProviderError(MissingTableMessage(rowset.baseTable, fileName_));
         }
+        rel->shown = rel->kind == 'v' ? TableBelow(rel->oid).value_or(rel->name) : rel->name;
         return *rel;
+    }
+
+    // The table of the schema whose rows the view `view` shows, when it reads that one table
+    // alone (itself, or through views that each read one relation alone); nullopt for a view that
+    // reads more (a join, a subquery on another table) or none.
+    std::optional<std::string> TableBelow(Oid view) {
+        Oid at = view;
+        for (int depth = 0; depth < 16; ++depth) {
+            Params p;
+            p.Add(std::to_string(at), kOidOid);
+            Result r = Exec(
+                "SELECT DISTINCT b.oid, b.relkind, b.relname, n.nspname FROM pg_rewrite w "
+                "JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid "
+                "AND d.refclassid = 'pg_class'::regclass "
+                "JOIN pg_class b ON b.oid = d.refobjid "
+                "JOIN pg_namespace n ON n.oid = b.relnamespace "
+                "WHERE w.ev_class = $1 AND d.refobjid <> $1",
+                p);
+            if (PQntuples(r.get()) != 1) {
+                return std::nullopt;
+            }
+            const char kind = PQgetvalue(r.get(), 0, 1)[0];
+            if (kind == 'v') {
+                at = static_cast<Oid>(std::strtoul(PQgetvalue(r.get(), 0, 0), nullptr, 10));
+                continue;
+            }
+            if ((kind == 'r' || kind == 'p') && PQgetvalue(r.get(), 0, 3) == schema_) {
+                return std::string(PQgetvalue(r.get(), 0, 2));
+            }
+            return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     static void CheckShape(const Rowset& rowset, const RowImage& row, bool needsOriginal,

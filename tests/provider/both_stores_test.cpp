@@ -165,7 +165,7 @@ TEST_P(ProviderOnBoth, TheStoredQueryOpensByNameAndWritesToItsTable) {
         ASSERT_TRUE(rs);
         EXPECT_EQ(ColumnText(*rs, 0), (std::vector<std::string>{"张三", "李四", "刘洋"}));
         // Where the rows are written: the server writes through the view itself, the file to
-        // the view's table (so a refused write names one or the other).
+        // the view's table (a refused write names the table on both).
         EXPECT_EQ(rs->baseTable, OnServer() ? "语文大于60" : "成绩单");
     }
     auto rs = Open("语文大于60");
@@ -175,6 +175,20 @@ TEST_P(ProviderOnBoth, TheStoredQueryOpensByNameAndWritesToItsTable) {
     EXPECT_EQ(Stored("SELECT 数学 FROM 成绩单 WHERE 姓名 = '李四'"),
               std::vector<std::string>{"99"});
     EXPECT_EQ(InOrder("数学", "成绩单"), (std::vector<std::string>{"70", "99", "93", "85", "50"}));
+}
+
+TEST_P(ProviderOnBoth, AWriteThroughTheStoredQueryThatIsRefusedNamesItsTable) {
+    auto rs = Open("语文大于60");
+    ASSERT_TRUE(rs);
+    Db().Exec("school", "UPDATE 成绩单 SET 英语 = 76 WHERE 姓名 = '李四'");
+    RowImage li = Image(*rs, 1);
+    Change(li, 3, Variant(std::int16_t{1}));
+    const std::string refused =
+        "The record in '成绩单' has been changed or deleted by another user since it was read";
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*rs, li); }), refused);
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*rs, Image(*rs, 1)); }), refused);
+    EXPECT_EQ(InOrder("姓名, 数学", "成绩单"),
+              (std::vector<std::string>{"张三|70", "李四|88", "王五|93", "刘洋|85", "zhang|50"}));
 }
 
 TEST_P(ProviderOnBoth, AutoOpensATableByNameElseRunsTheTextAsAStatement) {
@@ -568,7 +582,8 @@ TEST_P(ProviderOnBoth, AWriteTheTableRefusesIsReportedNamingItAndChangesNothing)
 
 // Tables whose rules refuse writes: keys of one and of two columns (the two in an order other
 // than the table's), a key on an expression, NOT NULL, CHECKs with and without a name (one on a
-// table whose name leaves the server no room for a whole chosen name) and a reference.
+// table whose name leaves the server no room for a whole chosen name), a reference, and a stored
+// query over one of them.
 const char* const kRules =
     "CREATE TABLE 学生 (学号 INTEGER PRIMARY KEY, 姓名 TEXT(10) NOT NULL);\n"
     "INSERT INTO 学生 VALUES (1, '张三'), (2, '李四');\n"
@@ -580,7 +595,8 @@ const char* const kRules =
     "CREATE TABLE 科目 (编号 INTEGER PRIMARY KEY, 名称 TEXT(10) UNIQUE, 代号 TEXT(3));\n"
     "INSERT INTO 科目 VALUES (1, '语文', 'yw'), (2, '数学', 'sx');\n"
     "CREATE UNIQUE INDEX 代号小写 ON 科目 (lower(代号));\n"
-    "CREATE TABLE 很长很长很长很长很长很长很长很长很长很长表 (分数 SMALLINT CHECK (分数 >= 0));\n";
+    "CREATE TABLE 很长很长很长很长很长很长很长很长很长很长表 (分数 SMALLINT CHECK (分数 >= 0));\n"
+    "CREATE VIEW 及格 AS select * from 成绩单 where 数学 >= 60;\n";
 
 const char* const kLongTable = "很长很长很长很长很长很长很长很长很长很长表";
 
@@ -686,6 +702,9 @@ TEST_P(RefusalOnBoth, EachRuleRefusesInTheFilesWordsAndNothingIsWritten) {
          [&] { Update("成绩单", 0, "英语", Variant(std::int16_t{101})); },
          table + "'成绩单': CHECK constraint failed: 英语 BETWEEN 0 AND 100",
          table + "'成绩单': CHECK constraint failed: 英语 >= 0 AND 英语 <= 100"},
+        {"ThroughAStoredQueryItsTableIsNamed",
+         [&] { Update("及格", 0, "语文", Variant(std::int16_t{101})); },
+         table + "'成绩单': CHECK constraint failed: 语文 <= 100"},
         {"AReferenceToNoRow",
          [&] {
              Insert("成绩单", Row{{"学号", Variant(std::int32_t{9})},

@@ -1,7 +1,9 @@
 // How a server session reads and what it lets a user write: a large table opens with its first
 // rows and an exact count, the rest read from the same snapshot while other sessions write; a
 // user without the right to write is refused at once; a value its column's kind cannot hold
-// opens as text; a COPY to a server file is known for what it does and never run to be asked.
+// opens as text; a COPY to a server file is known for what it does and never run to be asked; a
+// key's refusal names its columns though the server hides the values from the user, and never
+// names the hidden row id.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -277,6 +279,58 @@ TEST_F(ServerReading, AUserWithoutTheRightToWriteIsRefusedAtOnce) {
     auto check = Table(*Open(source), "成绩单");
     EXPECT_EQ(check->rows.Size(), 24u);
     EXPECT_EQ(check->rows.Get(0, 1), base::Variant(std::int16_t{1}));
+}
+
+TEST_F(ServerReading, AKeysRefusalNamesItsColumnsThoughTheServerHidesItsValuesFromTheUser) {
+    const std::string source =
+        Load("HIDDEN",
+             "CREATE TABLE 名册 (学号 INTEGER, 班 SMALLINT, UNIQUE (班, 学号));"
+             "INSERT INTO 名册 VALUES (1, 1);");
+    const std::string schema = Quoted(source);
+    servertest::Conn super = servertest::Connect(servertest::SuperuserUri());
+    ASSERT_TRUE(servertest::Exec(super.get(),
+                                 "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname "
+                                 "= 'adder') THEN CREATE ROLE adder LOGIN; END IF; END $$"));
+    servertest::Conn owner = servertest::Connect(servertest::OwnerUri());
+    ASSERT_TRUE(servertest::Exec(owner.get(), "GRANT USAGE ON SCHEMA " + schema + " TO adder"));
+    ASSERT_TRUE(servertest::Exec(owner.get(), "GRANT INSERT ON " + schema + ".名册 TO adder"));
+    const std::string adderUri =
+        servertest::OwnerUri().replace(servertest::OwnerUri().find("user=owner"), 10, "user=adder");
+    const std::string insert = "INSERT INTO 名册 (学号, 班) VALUES (1, 1)";
+    // The user may add rows but not read them: the server's refusal leaves out the key's detail.
+    servertest::Conn adder = servertest::Connect(adderUri);
+    PGresult* own = PQexec(adder.get(), ("INSERT INTO " + schema + ".名册 VALUES (1, 1)").c_str());
+    EXPECT_EQ(std::string(PQresultErrorField(own, PG_DIAG_SQLSTATE)), "23505");
+    EXPECT_EQ(PQresultErrorField(own, PG_DIAG_MESSAGE_DETAIL), nullptr);
+    PQclear(own);
+
+    setenv("DBSUITE_SERVER", adderUri.c_str(), 1);
+    auto session = Open(source);
+    const std::string refused =
+        "The change was refused: UNIQUE constraint failed: 名册.班, 名册.学号";
+    EXPECT_EQ(Message([&] { session->Open(insert, SourceKind::Statement, {}); }), refused);
+    // Inside the user's own transaction, which the refusal leaves taking nothing more until it is
+    // rolled back, the key is read from the catalog on a connection of its own.
+    session->Open("BEGIN", SourceKind::Statement, {});
+    EXPECT_EQ(Message([&] { session->Open(insert, SourceKind::Statement, {}); }), refused);
+    session->Open("ROLLBACK", SourceKind::Statement, {});
+    setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
+    auto check = Table(*Open(source), "名册");
+    check->ReadAll();
+    EXPECT_EQ(check->rows.Size(), 1u);
+}
+
+TEST_F(ServerReading, ARefusalOfTheHiddenRowIdNamesItAsTheFileNamesARowsIdentity) {
+    const std::string source = Load("ROWID",
+                                    "CREATE TABLE 名册 (学号 INTEGER NOT NULL);"
+                                    "INSERT INTO 名册 VALUES (1);");
+    auto session = Open(source);
+    // Only a statement that sets the row id itself, past its refusal of any value, can meet them.
+    const std::string given = "INSERT INTO 名册 (学号, _row_id) OVERRIDING SYSTEM VALUE VALUES ";
+    EXPECT_EQ(Message([&] { session->Open(given + "(2, 1)", SourceKind::Statement, {}); }),
+              "The change was refused: UNIQUE constraint failed: 名册.rowid");
+    EXPECT_EQ(Message([&] { session->Open(given + "(2, NULL)", SourceKind::Statement, {}); }),
+              "The change was refused: NOT NULL constraint failed: 名册.rowid");
 }
 
 TEST_F(ServerReading, AValueItsColumnsKindCannotHoldOpensAsItsText) {
