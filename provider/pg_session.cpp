@@ -1512,6 +1512,14 @@ private:
             }
         }
         Result r = RunOrExplain(text, p);
+        if (EndedRolledBack(text, r.get())) {
+            // A statement of the transaction failed, so the server has undone the whole of it:
+            // the COMMIT is answered, but nothing of the transaction was saved.
+            throw base::EProviderError(
+                "The transaction was not saved: a statement in it failed, and the server holding "
+                "'" +
+                fileName_ + "' undid every change made since it began");
+        }
         OpenResult result;
         switch (PQresultStatus(r.get())) {
             case PGRES_EMPTY_QUERY:
@@ -1526,6 +1534,16 @@ private:
             result.rowsAffected = *n;
         }
         return result;
+    }
+
+    // Whether `text` ends a transaction (COMMIT, END) that the server rolled back instead.
+    static bool EndedRolledBack(const std::string& text, const PGresult* r) {
+        if (std::strcmp(PQcmdStatus(const_cast<PGresult*>(r)), "ROLLBACK") != 0) {
+            return false;
+        }
+        const std::vector<SqlToken> first = LeadingTokens(text, 1, kPostgresDialect);
+        return !first.empty() && first[0].kind == SqlToken::Kind::Word &&
+               (EqualsNoCase(first[0].text, "COMMIT") || EqualsNoCase(first[0].text, "END"));
     }
 
     // Whether `text` reads as a query: SELECT, VALUES, TABLE, WITH or a parenthesised one. The

@@ -436,6 +436,36 @@ TEST_F(ServerSession, ALostConnectionIsReportedWhatWasSavedStaysAndTheNextCallCo
     EXPECT_EQ(Table(*fresh, "成绩单")->rows.Get(1, 1), base::Variant(std::int16_t{43}));
 }
 
+TEST_F(ServerSession, ACommitOfATransactionTheServerUndidIsReportedNotSaved) {
+    const std::string source = Fresh("STUDENTS1");
+    auto session = Open(source);
+    auto run = [&](const std::string& sql) {
+        return session->Open(sql, SourceKind::Statement, {});
+    };
+    auto chinese = [&] {
+        return base::VarToStr(
+            run("SELECT 语文 FROM 成绩单 WHERE 姓名 = '张三'").rowset->rows.Get(0, 0));
+    };
+    const std::string before = chinese();
+    run("BEGIN");
+    run("UPDATE 成绩单 SET 语文 = 1 WHERE 姓名 = '张三'");
+    EXPECT_NE(Message([&] { run("SELECT 1 / 0"); }), "(no error)");
+    EXPECT_EQ(Message([&] { run("COMMIT"); }),
+              "The transaction was not saved: a statement in it failed, and the server holding '" +
+                  source + "' undid every change made since it began");
+    EXPECT_EQ(chinese(), before);
+
+    // A transaction that failed nowhere is saved; its ROLLBACK is no failure.
+    run("BEGIN");
+    run("UPDATE 成绩单 SET 语文 = 2 WHERE 姓名 = '张三'");
+    run("END");
+    EXPECT_EQ(chinese(), "2");
+    run("BEGIN");
+    run("UPDATE 成绩单 SET 语文 = 3 WHERE 姓名 = '张三'");
+    EXPECT_EQ(Message([&] { run("ROLLBACK"); }), "(no error)");
+    EXPECT_EQ(chinese(), "2");
+}
+
 TEST(ServerName, APasswordIsNeverShown) {
     EXPECT_EQ(
         provider::ServerDisplayName("postgresql://owner:hunter2@/test?host=/tmp/x").find("hunter2"),
