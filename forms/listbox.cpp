@@ -1,6 +1,7 @@
 // TListBox; see listbox.h.
 #include "forms/listbox.h"
 
+#include <QEvent>
 #include <QListView>
 #include <algorithm>
 
@@ -25,6 +26,7 @@ TListBox::TListBox(base::TComponent* owner) : TWinControl(owner, new QListView) 
     View()->setSelectionMode(QAbstractItemView::SingleSelection);
     View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     View()->setModel(model_.get());
+    WatchEvents(View());
     items_.OnChange = [this] { ItemsChanged(); };
 }
 
@@ -63,12 +65,25 @@ std::string TListBox::DisplayText(int index) const {
     return Display(items_[index]).toStdString();
 }
 
+void TListBox::SyncView() const {
+    model_->ItemsChanged();
+}
+
+bool TListBox::FilterEvent(QObject* watched, QEvent* event) {
+    if (watched == View() && event->type() == QEvent::Show) {
+        SyncView();
+    }
+    return TWinControl::FilterEvent(watched, event);
+}
+
 int TListBox::ItemIndex() const {
+    SyncView();
     QModelIndexList selected = View()->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TListBox::SetItemIndex(int index) {
+    SyncView();
     if (index < 0 || index >= items_.Count()) {
         View()->clearSelection();
         return;
@@ -79,6 +94,7 @@ void TListBox::SetItemIndex(int index) {
 
 void TListBox::SetItemHeight(int height) {
     itemHeight_ = std::max(height, 1);
+    SyncView();
     static_cast<ItemHeightDelegate*>(View()->itemDelegate())->SetHeight(itemHeight_);
     View()->doItemsLayout();
 }
@@ -110,7 +126,7 @@ void TListBox::ItemsChanged() {
     if (sorted_ && !sorting_) {
         SortItems();
     }
-    model_->ItemsChanged();
+    model_->ItemsChangedSoon();
 }
 
 void TListBox::Register() {

@@ -1,6 +1,10 @@
-// TListBox: a list of text items. Items is the list itself: an item added there shows at the end
-// at once, nothing else in the list changing (the selection and the scroll position stay). With
-// TabWidth 0 (no tab stops) a tab in an item is drawn as a blank; Items keeps the exact text.
+// TListBox: a list of text items. Items is the list itself: an item added there is in it at once
+// and shows at the end, nothing else in the list changing (the selection and the scroll position
+// stay). Items added at the end are told to the view together when the event loop next turns (so
+// a handler that adds half a million lines pays Qt's insert once, as nothing is drawn while it
+// runs), and at once when anything needs the view to agree: the selection (ItemIndex), the item
+// height, the view being shown, and any other change of the items. With TabWidth 0 (no tab stops)
+// a tab in an item is drawn as a blank; Items keeps the exact text.
 #pragma once
 
 #include <memory>
@@ -44,9 +48,12 @@ public:
 
 protected:
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
+    bool FilterEvent(QObject* watched, QEvent* event) override;
 
 private:
     QListView* View() const;
+    // Tells the view of the items added that it does not know yet.
+    void SyncView() const;
     void ItemsChanged();
     void SortItems();
     QString Display(const std::string& item) const;

@@ -47,6 +47,24 @@ void StringsModel::ItemsChanged() {
     }
 }
 
+void StringsModel::ItemsChangedSoon() {
+    if (items_.Edits() != edits_ || items_.Count() < shown_) {
+        ItemsChanged();
+        return;
+    }
+    if (items_.Count() > shown_ && !queued_) {
+        queued_ = true;
+        // Queued to this model: it goes with the model, and the call with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                queued_ = false;
+                ItemsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void StringsModel::DisplayChanged() {
     ItemsChanged();
     if (shown_ > 0) {

@@ -26,6 +26,11 @@ public:
     // is announced as changed, unless the items were only added to since the last call. Call it
     // after every change of the TStrings.
     void ItemsChanged();
+    // As ItemsChanged, except that lines only added at the end since the views were last told
+    // are announced together, once the event loop next turns (a queued call) or at the next
+    // ItemsChanged, whichever comes first: a handler that adds many lines shows them all at its
+    // end, as nothing is drawn while it runs. Any other change is announced at once.
+    void ItemsChangedSoon();
     // Tells the views that every row is to be drawn anew (what `display` makes of them changed).
     void DisplayChanged();
 
@@ -34,6 +39,7 @@ private:
     std::function<QString(const std::string&)> display_;
     int shown_ = 0;            // the row count the views know
     std::uint64_t edits_ = 0;  // the items' Edits() when the views were last told
+    bool queued_ = false;      // an ItemsChanged is queued for the event loop's next turn
 };
 
 }  // namespace forms

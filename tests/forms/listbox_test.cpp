@@ -1,24 +1,34 @@
-// TListBox: an item added shows at the end at once and nothing else changes; tabs draw as blanks
-// with no tab stops while the items keep them.
+// TListBox: an item added is in the items at once and shows at the end once the event loop turns
+// (at once where the view must agree), and nothing else changes; tabs draw as blanks with no tab
+// stops while the items keep them.
 #include "forms/listbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "forms/button.h"
 #include "test_form.h"
 #include "tests/support/input.h"
 
 namespace {
 
+using formstest::Notify;
 using formstest::TTestForm;
 using formstest::Window;
+
+// Lets the event loop turn, as it does once a handler returns: the view is told of lines added.
+void TurnTheLoop() {
+    QCoreApplication::processEvents();
+}
 
 class ListBox : public testing::Test {
 protected:
@@ -32,7 +42,9 @@ protected:
         ASSERT_TRUE(testsupport::ShowActive(*form));
     }
 
+    // What the view shows once the event loop has turned.
     std::vector<std::string> Shown() const {
+        TurnTheLoop();
         std::vector<std::string> rows;
         for (int r = 0; r < view->model()->rowCount(); ++r) {
             rows.push_back(view->model()->index(r, 0).data().toString().toStdString());
@@ -174,6 +186,7 @@ TEST_F(ListBox, TabStopsSetLaterRedrawEveryItem) {
 TEST_F(ListBox, EveryItemHasTheItemHeight) {
     list->Items().Add("语文");
     list->Items().Add("英语");
+    TurnTheLoop();
     EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 13);
     list->SetItemHeight(20);
     EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 20);
@@ -192,6 +205,128 @@ TEST_F(ListBox, ASortedListKeepsItsItemsInOrder) {
     list->Items().Add("a");
     EXPECT_EQ(list->Items().Lines(), (std::vector<std::string>{"a", "b", "C"}));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"a", "b", "C"}));
+}
+
+// A handler that adds many lines: they are all in Items at once, the view is told of them in one
+// insert once the loop turns, and whatever needs the view in the handler (ItemIndex, a line
+// deleted or changed) finds it agreeing with the items.
+class ListBoxHandler : public testing::Test {
+protected:
+    void SetUp() override {
+        form = forms::NewForm<TTestForm>(
+            Window(R"({"name": "ListBox1", "class": "TListBox", "properties": {
+                         "Left": 8, "Top": 8, "Width": 345, "Height": 121, "TabOrder": 0}},
+                      {"name": "Button1", "class": "TButton", "properties": {
+                         "Left": 8, "Top": 136, "Width": 121, "Height": 25, "Caption": "取出",
+                         "TabOrder": 1, "OnClick": "Button1Click"}})"),
+            TTestForm::Handlers{
+                {"Button1Click", Notify([this](base::TComponent*) { handler(list->Items()); })}});
+        list = form->Get<forms::TListBox>("ListBox1");
+        button = form->Get<forms::TButton>("Button1");
+        view = static_cast<QListView*>(list->Widget());
+        ASSERT_TRUE(testsupport::ShowActive(*form));
+    }
+
+    // Presses the button as the user does; the loop has not turned after it yet.
+    void Press() { QTest::mouseClick(button->Widget(), Qt::LeftButton); }
+
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            rows.push_back(view->model()->index(r, 0).data().toString().toStdString());
+        }
+        return rows;
+    }
+    int SelectedRow() const {
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        return selected.size() == 1 ? selected.front().row() : -1;
+    }
+
+    forms::FormPtr<TTestForm> form;
+    forms::TListBox* list = nullptr;
+    forms::TButton* button = nullptr;
+    QListView* view = nullptr;
+    std::function<void(base::TStrings&)> handler;
+};
+
+TEST_F(ListBoxHandler, LinesAddedInOneHandlerShowTogetherAndItemIndexSelectsTheRightRow) {
+    // Each press lists 1,500 lines, selecting one of the first 1,000 after adding them and reading
+    // the selection back.
+    constexpr int kLines = 1500;
+    int first = 0;
+    int indexInHandler = -2;
+    int selectedInHandler = -2;
+    handler = [&](base::TStrings& items) {
+        first = items.Count();
+        for (int i = 0; i < kLines; ++i) {
+            items.Add("行 " + std::to_string(first + i));
+            if (i == 999) {
+                list->SetItemIndex(first + 700);
+                indexInHandler = list->ItemIndex();
+                selectedInHandler = SelectedRow();
+            }
+        }
+        EXPECT_EQ(items.Count(), first + kLines);
+    };
+    QSignalSpy inserted(view->model(), &QAbstractItemModel::rowsInserted);
+    std::vector<std::string> expected;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        inserted.clear();
+        Press();
+        EXPECT_EQ(indexInHandler, first + 700);
+        EXPECT_EQ(selectedInHandler, first + 700);
+        TurnTheLoop();
+        for (int i = 0; i < kLines; ++i) {
+            expected.push_back("行 " + std::to_string(first + i));
+        }
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(list->Items().Lines(), expected);
+        // Selecting told the view of the first 1,000 lines in one insert, the loop's turn of the
+        // other 500 in one more.
+        ASSERT_EQ(inserted.count(), 2);
+        EXPECT_EQ(inserted[0][1].toInt(), first);
+        EXPECT_EQ(inserted[0][2].toInt(), first + 999);
+        EXPECT_EQ(inserted[1][1].toInt(), first + 1000);
+        EXPECT_EQ(inserted[1][2].toInt(), first + kLines - 1);
+        EXPECT_EQ(list->ItemIndex(), first + 700);
+        EXPECT_EQ(SelectedRow(), first + 700);
+        EXPECT_EQ(view->currentIndex().data().toString().toStdString(),
+                  "行 " + std::to_string(first + 700));
+    }
+}
+
+// Lines added, then any other change in the same handler: the view ends as the items hold them.
+TEST_F(ListBoxHandler, OtherChangesAmongAddedLinesShowAsTheItemsHoldThem) {
+    struct Case {
+        const char* what;
+        std::function<void(base::TStrings&)> change;
+    };
+    const Case cases[] = {
+        {"delete one added", [](base::TStrings& s) { s.Delete(3); }},
+        {"delete the last added", [](base::TStrings& s) { s.Delete(s.Count() - 1); }},
+        {"insert among them", [](base::TStrings& s) { s.Insert(5, "插入"); }},
+        {"clear", [](base::TStrings& s) { s.Clear(); }},
+        {"set the text", [](base::TStrings& s) { s.SetText("p\r\nq"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->Items().Clear();
+        list->Items().Add("已有");
+        TurnTheLoop();
+        handler = [&](base::TStrings& items) {
+            for (int i = 0; i < 10; ++i) {
+                items.Add("a" + std::to_string(i));
+            }
+            c.change(items);
+            items.Add("末行");
+        };
+        Press();
+        TurnTheLoop();
+        EXPECT_EQ(Shown(), list->Items().Lines());
+        EXPECT_EQ(list->Items().Lines().back(), "末行");
+        EXPECT_EQ(view->model()->rowCount(), list->Items().Count());
+    }
 }
 
 }  // namespace
