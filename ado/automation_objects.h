@@ -66,7 +66,7 @@ public:
 
 private:
     std::shared_ptr<Recordset> recordset_;
-    std::vector<base::Variant> items_;  // by column number; empty where not made yet
+    std::vector<std::shared_ptr<base::IDispatch>> items_;  // by column number; null: not made yet
 };
 
 class FieldObject : public base::IDispatch {

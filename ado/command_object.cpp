@@ -46,7 +46,7 @@ base::Variant Execute(CommandObject& self, Call& call) {
     return self.Execute();
 }
 
-const std::vector<Member<CommandObject>> kMembers = {
+const MemberTable<CommandObject> kMembers = {
     {"ActiveConnection", MemberKind::Property, GetActiveConnection, PutActiveConnection},
     {"CommandText", MemberKind::Property, GetCommandText, PutCommandText},
     {"CommandType", MemberKind::Property, GetCommandType, PutCommandType},

@@ -39,7 +39,7 @@ void PutConnectionString(ConnectionObject& self, Call& call) {
     self.Engine()->SetConnectionString(call.Arg(0).AsString());
 }
 
-const std::vector<Member<ConnectionObject>> kMembers = {
+const MemberTable<ConnectionObject> kMembers = {
     {"Open", MemberKind::Method, Open},
     {"Close", MemberKind::Method, Close},
     {"State", MemberKind::Property, State},

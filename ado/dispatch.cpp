@@ -5,10 +5,7 @@
 
 namespace ado::automation {
 
-void Call::RequireCount(size_t min, size_t max) const {
-    if (args_.size() >= min && args_.size() <= max) {
-        return;
-    }
+void Call::ThrowArgumentCount(size_t min, size_t max) const {
     throw base::EOleError(msg::ArgumentCount(name_, min, max, args_.size()));
 }
 

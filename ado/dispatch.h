@@ -12,7 +12,12 @@
 // trailing blanks and full stops.
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,7 +34,11 @@ public:
     const std::string& Name() const { return name_; }  // as the caller spelled it
     size_t Count() const { return args_.size(); }
     // Raises unless between `min` and `max` arguments were passed.
-    void RequireCount(size_t min, size_t max) const;
+    void RequireCount(size_t min, size_t max) const {
+        if (args_.size() < min || args_.size() > max) {
+            ThrowArgumentCount(min, max);
+        }
+    }
     // True when argument `i` was passed and is not empty (an empty variant stands for a missing
     // optional argument).
     bool Has(size_t i) const { return i < args_.size() && !args_[i].IsEmpty(); }
@@ -38,6 +47,8 @@ public:
     std::int32_t IntArg(size_t i, std::int32_t fallback) const;
 
 private:
+    [[noreturn]] void ThrowArgumentCount(size_t min, size_t max) const;
+
     const std::string& name_;
     std::vector<base::Variant>& args_;
 };
@@ -46,10 +57,112 @@ enum class MemberKind { Method, Property };
 
 template <class Self>
 struct Member {
-    std::string name;  // a text, not a pointer: the lookup compares it with no copy
+    std::string name;
     MemberKind kind;
     base::Variant (*get)(Self&, Call&);   // the method, or the property's read
     void (*put)(Self&, Call&) = nullptr;  // the property's write; null: read-only
+};
+
+namespace detail {
+
+// True when the `length` bytes at `a` and at `b` are the same: a name of up to 16 bytes is two
+// loads of each, which may overlap.
+inline bool SameBytes(const char* a, const char* b, size_t length) {
+    auto load8 = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto load4 = [](const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    if (length > 16) {
+        return std::memcmp(a, b, length) == 0;
+    }
+    if (length >= 8) {
+        return load8(a) == load8(b) && load8(a + length - 8) == load8(b + length - 8);
+    }
+    if (length >= 4) {
+        return load4(a) == load4(b) && load4(a + length - 4) == load4(b + length - 4);
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the `length` bytes at `a` and at `b` are the same regardless of ASCII case.
+inline bool SameTextOfLength(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+// A class's members, found by name: names of one length are chained together, so a lookup
+// compares the name with those of its length alone, first spelled as the table spells it (as
+// programs mostly write it), then regardless of case. No two names of a table differ in case
+// alone, so at most one of them matches either way.
+template <class Self>
+class MemberTable {
+public:
+    MemberTable(std::initializer_list<Member<Self>> members) : members_(members) {
+        assert(members_.size() < kNone);
+        first_.fill(kNone);
+        next_.assign(members_.size(), kNone);
+        // Chained in the table's order, each length's chain from its first member on.
+        for (size_t i = members_.size(); i-- > 0;) {
+            const size_t slot = Slot(members_[i].name.size());
+            next_[i] = first_[slot];
+            first_[slot] = static_cast<std::uint8_t>(i);
+        }
+    }
+
+    // The member named `name`, or null.
+    const Member<Self>* Find(const std::string& name) const {
+        const size_t length = name.size();
+        const std::uint8_t first = first_[Slot(length)];
+        for (std::uint8_t i = first; i != kNone; i = next_[i]) {
+            const std::string& candidate = members_[i].name;
+            if (candidate.size() == length &&
+                detail::SameBytes(candidate.data(), name.data(), length)) {
+                return &members_[i];
+            }
+        }
+        for (std::uint8_t i = first; i != kNone; i = next_[i]) {
+            const std::string& candidate = members_[i].name;
+            if (candidate.size() == length &&
+                detail::SameTextOfLength(candidate.data(), name.data(), length)) {
+                return &members_[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::uint8_t kNone = 0xff;
+    static constexpr size_t kSlots = 32;  // a longer name shares the last length's chain
+    static size_t Slot(size_t length) { return length < kSlots ? length : kSlots - 1; }
+
+    std::vector<Member<Self>> members_;
+    std::array<std::uint8_t, kSlots> first_{};  // the first member of each length, or kNone
+    std::vector<std::uint8_t> next_;            // the next member of the same length, or kNone
 };
 
 // The description an automation error carries: the text less trailing blanks and full stops;
@@ -61,23 +174,9 @@ std::string ErrorDescription(const std::string& text);
 [[noreturn]] void ThrowAsOleError(const base::Exception& e);
 
 template <class Self>
-base::Variant InvokeMember(Self& self, const std::vector<Member<Self>>& members,
-                           const std::string& name, base::InvokeKind kind,
-                           std::vector<base::Variant>& args) {
-    // A name spelled as the table spells it, as programs mostly write it, is found by plain
-    // equality; then regardless of case. No two names of a table differ in case alone.
-    const Member<Self>* member = nullptr;
-    for (const Member<Self>& m : members) {
-        if (m.name == name) {
-            member = &m;
-            break;
-        }
-    }
-    for (size_t i = 0; member == nullptr && i < members.size(); ++i) {
-        if (base::SameText(members[i].name, name)) {
-            member = &members[i];
-        }
-    }
+base::Variant InvokeMember(Self& self, const MemberTable<Self>& members, const std::string& name,
+                           base::InvokeKind kind, std::vector<base::Variant>& args) {
+    const Member<Self>* member = members.Find(name);
     if (member == nullptr) {
         ThrowNotSupported(name);
     }

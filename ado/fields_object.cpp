@@ -41,7 +41,7 @@ base::Variant Item(FieldsObject& self, Call& call) {
     return self.Item(call.Arg(0));
 }
 
-const std::vector<Member<FieldsObject>> kFieldsMembers = {
+const MemberTable<FieldsObject> kFieldsMembers = {
     {"Count", MemberKind::Property, Count},
     {"Item", MemberKind::Property, Item},
     {"", MemberKind::Property, Item},
@@ -62,7 +62,7 @@ base::Variant Type(FieldObject& self, Call& call) {
     return TypeNumber(self.Meta().type);
 }
 
-const std::vector<Member<FieldObject>> kFieldMembers = {
+const MemberTable<FieldObject> kFieldMembers = {
     {"Value", MemberKind::Property, Value},
     {"", MemberKind::Property, Value},
     {"Name", MemberKind::Property, Name},
@@ -90,7 +90,8 @@ base::Variant FieldsObject::Item(const base::Variant& index) {
         }
         column = static_cast<size_t>(found);
     } else {
-        const std::int32_t i = index.AsInteger();
+        const std::int32_t i =
+            index.Type() == base::VarType::Integer ? index.Integer() : index.AsInteger();
         if (i < 0 || static_cast<size_t>(i) >= columns.size()) {
             throw base::EOleError(msg::FieldIndexOutOfRange(i, columns.size()));
         }
@@ -99,12 +100,11 @@ base::Variant FieldsObject::Item(const base::Variant& index) {
     if (column >= items_.size()) {
         items_.resize(columns.size());
     }
-    base::Variant& item = items_[column];
-    if (item.IsEmpty()) {
-        item = base::Variant(
-            std::shared_ptr<base::IDispatch>(std::make_shared<FieldObject>(recordset_, column)));
+    std::shared_ptr<base::IDispatch>& item = items_[column];
+    if (!item) {
+        item = std::make_shared<FieldObject>(recordset_, column);
     }
-    return item;
+    return base::Variant(item);
 }
 
 base::Variant FieldObject::Invoke(const std::string& name, base::InvokeKind kind,

@@ -180,10 +180,6 @@ void Recordset::ResetNatural() {
     naturalIdentity_ = true;
 }
 
-size_t Recordset::NaturalCount() const {
-    return naturalIdentity_ ? (rowset_ ? rowset_->Total() : 0) : natural_.size();
-}
-
 std::uint32_t Recordset::NaturalAt(size_t i) const {
     return naturalIdentity_ ? static_cast<std::uint32_t>(i) : natural_[i];
 }
@@ -225,10 +221,6 @@ std::uint32_t Recordset::OrderAt(size_t i) const {
         EnsureOrder();
     }
     return sort_.empty() ? NaturalAt(i) : sorted_[i];
-}
-
-size_t Recordset::ViewCount() const {
-    return viewOwn_ ? view_.size() : OrderCount();
 }
 
 std::uint32_t Recordset::ViewAt(size_t pos) const {
@@ -497,7 +489,7 @@ void Recordset::Move(std::int64_t count) {
     }
 }
 
-base::Variant Recordset::Value(size_t column) const {
+base::Variant Recordset::CurrentValue(size_t column) const {
     if (Bof() || Eof()) {
         Fail(msg::kNoCurrentRecord);
     }

@@ -123,12 +123,7 @@ public:
     void SetSortAndRestriction(std::vector<size_t> columns, std::vector<Match> conditions);
     // The value at view position `pos` (0..n-1).
     base::Variant ValueAt(std::int64_t pos, size_t column) const {
-        // While a position is a physical row (no sort, no restriction, nothing inserted before
-        // the end or deleted), a row already read is a cell of the store: read straight, as a
-        // filter or a grid reads every row in turn.
-        if (rowset_ != nullptr && naturalIdentity_ && !viewOwn_ && sort_.empty() &&
-            column < rowset_->columns.size() && pos >= 0 &&
-            static_cast<std::uint64_t>(pos) < rowset_->rows.Size()) {
+        if (IsStoreCell(pos, column)) {
             return rowset_->rows.Get(static_cast<size_t>(pos), column);
         }
         return ValueThroughView(pos, column);
@@ -144,7 +139,14 @@ public:
     void MoveNext();
     void MovePrevious();
     void Move(std::int64_t count);
-    base::Variant Value(size_t column) const;  // of the current row
+    // The value of the current row.
+    base::Variant Value(size_t column) const {
+        // A current position that is a row read (IsStoreCell) is neither BOF nor EOF.
+        if (IsStoreCell(pos_, column)) {
+            return rowset_->rows.Get(static_cast<size_t>(pos_), column);
+        }
+        return CurrentValue(column);
+    }
 
     // --- writing back, each one row at once through the provider ---
     // Each raises, changing nothing, when the lock is read-only or the result has no base table.
@@ -165,6 +167,17 @@ public:
     size_t MemoryBytes() const;
 
 private:
+    // True while a position is a physical row (no sort, no restriction, nothing inserted before
+    // the end or deleted), that row is read already and the column is one of the result's: the
+    // value is then a cell of the store, read straight, as a filter, a grid or a program's loop
+    // reads every row in turn.
+    bool IsStoreCell(std::int64_t pos, size_t column) const {
+        return rowset_ != nullptr && naturalIdentity_ && !viewOwn_ && sort_.empty() &&
+               column < rowset_->columns.size() && pos >= 0 &&
+               static_cast<std::uint64_t>(pos) < rowset_->rows.Size();
+    }
+    // Value with every check: no current row, a closed recordset, a column out of range.
+    base::Variant CurrentValue(size_t column) const;
     // ValueAt through the view, the position and the column checked, the row read when it is
     // not yet.
     base::Variant ValueThroughView(std::int64_t pos, size_t column) const;
@@ -181,7 +194,9 @@ private:
     // The natural order: the identity (every physical row in turn) until an insert before the
     // end or a delete spells it out into natural_.
     void ResetNatural();
-    size_t NaturalCount() const;
+    size_t NaturalCount() const {
+        return naturalIdentity_ ? (rowset_ ? rowset_->Total() : 0) : natural_.size();
+    }
     std::uint32_t NaturalAt(size_t i) const;
     void SpellOutNatural(size_t count);
     // The order the view narrows: the natural order, or sorted_, brought up to date when the
@@ -190,7 +205,12 @@ private:
     size_t OrderCount() const;
     std::uint32_t OrderAt(size_t i) const;
     // The view: view_ when restricted, else the order itself.
-    size_t ViewCount() const;
+    size_t ViewCount() const {
+        if (!viewOwn_ && sort_.empty()) {
+            return NaturalCount();  // the order is the natural order
+        }
+        return viewOwn_ ? view_.size() : OrderCount();
+    }
     std::uint32_t ViewAt(size_t pos) const;
     std::uint32_t Physical(std::int64_t pos) const;       // checks the range
     provider::RowImage ImageOf(std::uint32_t row) const;  // rowid and original values

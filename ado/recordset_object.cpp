@@ -101,7 +101,7 @@ base::Variant State(RecordsetObject& self, Call& call) {
     return std::int32_t{self.Engine()->Active() ? 1 : 0};
 }
 
-const std::vector<Member<RecordsetObject>> kMembers = {
+const MemberTable<RecordsetObject> kMembers = {
     {"Open", MemberKind::Method, Open},
     {"Close", MemberKind::Method, Close},
     {"MoveFirst", MemberKind::Method, Step<&Recordset::MoveFirst>},
