@@ -296,6 +296,23 @@ TEST_F(ListBoxHandler, LinesAddedInOneHandlerShowTogetherAndItemIndexSelectsTheR
     }
 }
 
+// A list box shown again in the handler that added lines while it was hidden knows them all as it
+// shows, before the loop turns.
+TEST_F(ListBoxHandler, AListShownInTheHandlerKnowsTheLinesAddedWhileHidden) {
+    handler = [&](base::TStrings& items) {
+        list->SetVisible(false);
+        for (int i = 0; i < 300; ++i) {
+            items.Add("行 " + std::to_string(i));
+        }
+        list->SetVisible(true);
+        EXPECT_EQ(view->model()->rowCount(), 300);
+    };
+    Press();
+    EXPECT_EQ(view->model()->rowCount(), 300);
+    TurnTheLoop();
+    EXPECT_EQ(Shown(), list->Items().Lines());
+}
+
 // Lines added, then any other change in the same handler: the view ends as the items hold them.
 TEST_F(ListBoxHandler, OtherChangesAmongAddedLinesShowAsTheItemsHoldThem) {
     struct Case {
