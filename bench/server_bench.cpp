@@ -9,39 +9,33 @@
 // The subject is "server" or "file"; srv_open/bare_libpq is a plain libpq loop reading the same
 // rows, for comparison.
 //
-// The server is a throwaway cluster this program starts itself, as the tests do: initdb into a
+// The server is a throwaway cluster this program starts itself, as the tests do and with the
+// tests' header for it (tests/support/pg_cluster.h, which needs none of their build): initdb into a
 // temporary folder, reached only through a unix socket there, run as "nobody" when the program
 // runs as root (the server refuses root), and stopped by its pid when the program ends (a child
 // of its own stops it should the program die first). The tables are loaded through the loader
 // that makes the sample schemas (their hidden row id, their text types), as a database owner
 // without superuser rights, with the very rows of the files (bench_data.h) copied in with COPY.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <libpq-fe.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_data.h"
 #include "bench/every_record.h"
 #include "databases/server_load.h"
 #include "db/ado_components.h"
+#include "tests/support/pg_cluster.h"
 
 namespace {
 
@@ -52,12 +46,7 @@ constexpr int kDepartments = 1000;
 
 // ---------------------------------------------------------------- the throwaway server
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pgcluster::ReadText;
 
 class Server {
 public:
@@ -67,48 +56,23 @@ public:
             throw std::runtime_error("cannot make a temporary folder");
         }
         root_ = name;
-        data_ = root_ + "/data";
-        log_ = root_ + "/server.log";
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (nobody == nullptr || chown(root_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
-                throw std::runtime_error("the user nobody is needed to run the server as root");
-            }
-            asUser_ = {"runuser", "-u", "nobody", "--"};
+        if (std::string failure = cluster_.Prepare(DBSUITE_PG_BIN, root_); !failure.empty()) {
+            throw std::runtime_error(failure);
         }
-        Run({std::string(DBSUITE_PG_BIN) + "/initdb", "-D", data_, "-U", "postgres", "-A", "trust",
-             "-E", "UTF8", "--locale=C", "--no-sync"},
-            "initdb");
-        {
-            // The server's defaults, but for the socket and durability: fsync stays on, as on a
-            // class's server, so that a post's commit costs what it costs there.
-            std::ofstream conf(data_ + "/postgresql.conf", std::ios::app);
-            conf << "listen_addresses = ''\nunix_socket_directories = '" << root_ << "'\n";
+        // The server's defaults, but for the socket and durability: fsync stays on, as on a
+        // class's server, so that a post's commit costs what it costs there.
+        Check(cluster_.InitDb(""), "initdb");
+        Check(cluster_.PgCtlStart(), "pg_ctl start");
+        if (!cluster_.ReadPid()) {
+            throw std::runtime_error("no server pid:\n" + ReadText(cluster_.ServerLog()));
         }
-        Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w", "-t", "120",
-             "start"},
-            "pg_ctl start");
-        std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
-        pidFile >> pid_;
-        if (pid_ <= 0) {
-            throw std::runtime_error("no server pid:\n" + ReadText(log_));
-        }
-        StartWatchdog();
+        cluster_.StartWatchdog();
         Exec(SuperuserUri(), "CREATE ROLE owner LOGIN NOSUPERUSER NOCREATEDB");
         Exec(SuperuserUri(), "CREATE DATABASE bench OWNER owner");
     }
 
     ~Server() {
-        if (watchdog_ > 0) {
-            kill(watchdog_, SIGKILL);
-            waitpid(watchdog_, nullptr, 0);
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGINT);  // a fast shutdown
-            for (int i = 0; i < 600 && kill(pid_, 0) == 0; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
+        cluster_.StopFast(std::chrono::seconds(60));
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -131,57 +95,17 @@ public:
     }
 
 private:
-    void Run(const std::vector<std::string>& command, const char* what) {
-        std::vector<std::string> args = asUser_;
-        args.insert(args.end(), command.begin(), command.end());
-        const std::string out = root_ + "/commands.log";
-        const pid_t child = fork();
-        if (child == 0) {
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-            }
-            std::vector<char*> argv;
-            for (std::string& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            throw std::runtime_error(std::string(what) + " failed:\n" + ReadText(out) +
-                                     ReadText(log_));
-        }
-    }
-
-    // Stops the server and removes the folder once this program has ended, however it ended.
-    void StartWatchdog() {
-        const pid_t parent = getpid();
-        watchdog_ = fork();
-        if (watchdog_ == 0) {
-            while (getppid() == parent) {
-                sleep(1);
-            }
-            kill(pid_, SIGINT);
-            for (int i = 0; i < 600 && kill(pid_, 0) == 0; ++i) {
-                usleep(100000);
-            }
-            std::error_code ignored;
-            fs::remove_all(root_, ignored);
-            _exit(0);
+    // Throws, with the commands' output and the server's log, when the step `what` failed.
+    void Check(bool ran, const char* what) const {
+        if (!ran) {
+            throw std::runtime_error(std::string(what) + " failed:\n" +
+                                     ReadText(cluster_.CommandsLog()) +
+                                     ReadText(cluster_.ServerLog()));
         }
     }
 
     std::string root_;
-    std::string data_;
-    std::string log_;
-    std::vector<std::string> asUser_;
-    pid_t pid_ = 0;
-    pid_t watchdog_ = 0;
+    pgcluster::Cluster cluster_;
 };
 
 Server& TheServer() {

@@ -1,5 +1,5 @@
-# cluster.sh, sourced by the server tests written in shell: a throwaway PostgreSQL cluster, as
-# the C++ tests' server.cpp starts it.
+# cluster.sh, sourced by the server tests written in shell: a throwaway PostgreSQL cluster, made
+# by the same steps as tests/support/pg_cluster.h makes the C++ tests' and the benchmarks'.
 #
 #   start_cluster PG_BIN   initdb into a fresh temporary folder (run as nobody when root: the
 #                          server refuses root), reached only through a unix socket there, no TCP

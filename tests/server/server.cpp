@@ -1,23 +1,17 @@
 // The throwaway server (see server.h), started once for the whole test program.
 #include "tests/server/server.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include "tests/support/pg_cluster.h"
 #include "tests/testcore/folder.h"
 
 namespace servertest {
@@ -26,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pgcluster::ReadText;
 
 class Server {
 public:
@@ -43,42 +32,25 @@ public:
         } catch (const std::exception& e) {
             return e.what();
         }
-        root_ = folder_->Path().string();
-        data_ = root_ + "/data";
-        log_ = root_ + "/server.log";
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (nobody == nullptr) {
-                return "the user nobody is needed to run the server as root";
-            }
-            if (chown(root_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
-                return "cannot give " + root_ + " to nobody";
-            }
-            asUser_ = {"runuser", "-u", "nobody", "--"};
+        if (std::string failure = cluster_.Prepare(DBSUITE_PG_BIN, folder_->Path().string());
+            !failure.empty()) {
+            return failure;
         }
-        if (!Run({std::string(DBSUITE_PG_BIN) + "/initdb", "-D", data_, "-U", "postgres", "-A",
-                  "trust", "-E", "UTF8", "--locale=C", "--no-sync"})) {
+        const std::string& root = cluster_.Root();
+        if (!cluster_.InitDb("fsync = off\nmax_connections = 40\n")) {
             return "initdb failed:\n" + Logs();
         }
-        {
-            std::ofstream conf(data_ + "/postgresql.conf", std::ios::app);
-            conf << "listen_addresses = ''\nunix_socket_directories = '" << root_
-                 << "'\nfsync = off\nmax_connections = 40\n";
-        }
-        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w", "-t",
-                  "120", "start"})) {
+        if (!cluster_.PgCtlStart()) {
             return "the server did not start:\n" + Logs();
         }
-        std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
-        pidFile >> pid_;
-        if (pid_ <= 0) {
+        if (!cluster_.ReadPid()) {
             return "no server pid:\n" + Logs();
         }
-        StartWatchdog();
-        if (!Ready()) {
+        cluster_.StartWatchdog();
+        if (!cluster_.Ready()) {
             return "the server does not answer:\n" + Logs();
         }
-        socket_ = root_;
+        socket_ = root;
 
         Conn super(PQconnectdb(SuperuserUri().c_str()));
         if (!super || PQstatus(super.get()) != CONNECTION_OK) {
@@ -96,9 +68,9 @@ public:
         }
         super.reset();
         // The five samples, through the loader that makes the files, as the database's owner.
-        if (!Run({DBSUITE_MAKEDB, "--server", "postgresql:///test?host=" + root_ + "&user=owner",
-                  DBSUITE_SAMPLE_SQL},
-                 false)) {
+        if (!cluster_.Run({DBSUITE_MAKEDB, "--server",
+                           "postgresql:///test?host=" + root + "&user=owner", DBSUITE_SAMPLE_SQL},
+                          false)) {
             return "makedb --server failed:\n" + Logs();
         }
         return {};
@@ -107,19 +79,11 @@ public:
     // A fast shutdown by the server's pid: it rolls back what is open and ends; then its folder
     // is removed.
     void Stop() {
-        EndWatchdog();
-        if (pid_ > 0) {
-            kill(pid_, SIGINT);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (kill(pid_, 0) == 0 && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (kill(pid_, 0) == 0) {
-                kill(pid_, SIGQUIT);
-                ADD_FAILURE() << "the server did not stop within a minute:\n" << Logs();
-            }
-            pid_ = 0;
+        if (!cluster_.StopFast(std::chrono::seconds(60))) {
+            kill(cluster_.Pid(), SIGQUIT);
+            ADD_FAILURE() << "the server did not stop within a minute:\n" << Logs();
         }
+        cluster_.ForgetPid();
         socket_.clear();
         folder_.reset();
     }
@@ -129,115 +93,36 @@ public:
     // Stops the server at once, as a power cut would: no shutdown checkpoint, every connection
     // cut; its data stays in the folder. Returns what failed, empty when it stopped.
     std::string StopNow() {
-        EndWatchdog();
-        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w",
-                  "-t", "120", "stop"})) {
+        cluster_.EndWatchdog();
+        if (!cluster_.PgCtlStopNow()) {
             return "the server did not stop:\n" + Logs();
         }
-        pid_ = 0;
+        cluster_.ForgetPid();
         return {};
     }
 
     // Starts the stopped server again on its folder (it recovers what was committed). Returns
     // what failed, empty when it runs.
     std::string StartAgain() {
-        if (!Run({std::string(DBSUITE_PG_BIN) + "/pg_ctl", "-D", data_, "-l", log_, "-w", "-t",
-                  "120", "start"})) {
+        if (!cluster_.PgCtlStart()) {
             return "the server did not start again:\n" + Logs();
         }
-        std::istringstream pidFile(ReadText(data_ + "/postmaster.pid"));
-        pidFile >> pid_;
-        if (pid_ <= 0) {
+        if (!cluster_.ReadPid()) {
             return "no server pid:\n" + Logs();
         }
-        StartWatchdog();
-        return Ready() ? std::string() : "the server does not answer:\n" + Logs();
+        cluster_.StartWatchdog();
+        return cluster_.Ready() ? std::string() : "the server does not answer:\n" + Logs();
     }
 
 private:
-    void EndWatchdog() {
-        if (watchdog_ > 0) {
-            kill(watchdog_, SIGKILL);
-            waitpid(watchdog_, nullptr, 0);
-            watchdog_ = 0;
-        }
-    }
-
-    // Should the test program die before its tear-down (a crash, a timeout's kill), a child of
-    // its own stops the server and removes the folder, so that no server outlives the tests.
-    // Stop ends the watchdog first, so it never signals a pid the server gave up.
-    void StartWatchdog() {
-        const pid_t parent = getpid();
-        watchdog_ = fork();
-        if (watchdog_ == 0) {
-            while (getppid() == parent) {
-                sleep(1);
-            }
-            kill(pid_, SIGINT);
-            for (int i = 0; i < 600 && kill(pid_, 0) == 0; ++i) {
-                usleep(100000);
-            }
-            std::error_code ec;
-            fs::remove_all(root_, ec);
-            _exit(0);
-        }
-    }
-
-    // Runs a command (as nobody when root), its output kept for the failure message.
-    bool Run(const std::vector<std::string>& command, bool asServerUser = true) {
-        std::vector<std::string> args = asServerUser ? asUser_ : std::vector<std::string>{};
-        args.insert(args.end(), command.begin(), command.end());
-        const std::string out = root_ + "/commands.log";
-        pid_t child = fork();
-        if (child == 0) {
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-            }
-            int none = open("/dev/null", O_RDONLY);
-            if (none >= 0) {
-                dup2(none, 0);
-            }
-            std::vector<char*> argv;
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) {
-            return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-    bool Ready() {
-        for (int i = 0; i < 120; ++i) {
-            if (Run({std::string(DBSUITE_PG_BIN) + "/pg_isready", "-q", "-h", root_, "-U",
-                     "postgres", "-t", "5"})) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-        return false;
-    }
-
     std::string Logs() const {
-        return "--- commands ---\n" + ReadText(root_ + "/commands.log") + "--- server log ---\n" +
-               ReadText(log_);
+        return "--- commands ---\n" + ReadText(cluster_.CommandsLog()) + "--- server log ---\n" +
+               ReadText(cluster_.ServerLog());
     }
 
     std::optional<testcore::TempFolder> folder_;
-    std::string root_;
-    std::string data_;
-    std::string log_;
+    pgcluster::Cluster cluster_;
     std::string socket_;
-    std::vector<std::string> asUser_;
-    pid_t pid_ = 0;
-    pid_t watchdog_ = 0;
 };
 
 Server& TheServer() {
