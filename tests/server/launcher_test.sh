@@ -14,26 +14,16 @@ if [ $# -ne 2 ]; then
 fi
 build=$(realpath "$1")
 pg_bin=$2
-for tool in cmake psql Xvfb xdotool xprop runuser; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps test installs it)" >&2
-    exit 1
-  fi
-done
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/processes.sh"
+require_tools cmake psql Xvfb xdotool xprop runuser
 source "$here/cluster.sh"
 source "$here/../support/xvfb.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbsuite-launcher-XXXXXX")
 xvfb_pid=
 program_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop "$program_pid"
   stop "$xvfb_pid"

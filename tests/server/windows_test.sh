@@ -21,13 +21,9 @@ program=$(realpath "$1")
 makedb=$(realpath "$2")
 sql=$(realpath "$3")
 pg_bin=$4
-for tool in psql Xvfb openbox xdotool xprop runuser; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (scripts/deps test installs it)" >&2
-    exit 1
-  fi
-done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/processes.sh"
+require_tools psql Xvfb openbox xdotool xprop runuser
 source "$here/cluster.sh"
 source "$here/../support/xvfb.sh"
 
@@ -37,12 +33,6 @@ wm_pid=
 a_pid=
 b_pid=
 holder_pid=
-stop() {  # stop PID: ends one process started here and waits for it
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   exec 7>&- 2>/dev/null
   stop "$holder_pid"
