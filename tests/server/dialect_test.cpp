@@ -3,45 +3,29 @@
 // markers still become bound parameters. Each statement is run by the server, so a marker found
 // in the wrong place shows as a wrong count, a refused statement or a wrong value.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/exceptions.h"
-#include "databases/server_load.h"
 #include "db/ado_components.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "provider/sql_scan.h"
 #include "tests/server/server.h"
+#include "tests/server/session_fixture.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const char* const kConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+using servertest::kConnection;
 
-class ServerDialect : public ::testing::Test {
+class ServerDialect : public servertest::SessionOnServer {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(servertest::SocketFolder().empty());
-        setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("DBSUITE_SERVER"); }
-
     // A new schema holding STUDENTS1; returns the Data Source that opens it.
     static std::string Fresh() {
-        static int loaded = 0;
-        const std::string schema = "DIALECT_" + std::to_string(++loaded);
-        std::ifstream in(std::string(DBSUITE_SAMPLE_SQL) + "/STUDENTS1.sql");
-        std::ostringstream text;
-        text << in.rdbuf();
-        EXPECT_TRUE(
-            databases::LoadIntoServer(servertest::OwnerUri(), schema, text.str(), "STUDENTS1.sql"));
-        return schema + ".mdb";
+        return Load("DIALECT", servertest::SampleSql("STUDENTS1"), "STUDENTS1.sql");
     }
 };
 

@@ -9,17 +9,15 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/exceptions.h"
-#include "databases/server_load.h"
 #include "db/ado_components.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
+#include "tests/server/session_fixture.h"
 
 namespace {
 
@@ -29,17 +27,8 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using provider::StatementEffect;
-
-const char* const kConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
-
-std::string Message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const base::EProviderError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using servertest::kConnection;
+using servertest::Message;
 
 RowImage Image(const Rowset& rs, size_t row) {
     RowImage image;
@@ -52,27 +41,9 @@ RowImage Image(const Rowset& rs, size_t row) {
     return image;
 }
 
-class ServerReading : public ::testing::Test {
+class ServerReading : public servertest::SessionOnServer {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(servertest::SocketFolder().empty());
-        setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("DBSUITE_SERVER"); }
-
-    // A new schema of its own, loaded from SQL as makedb loads a sample; the Data Source.
-    static std::string Load(const std::string& prefix, const std::string& sql) {
-        static int loaded = 0;
-        const std::string schema = prefix + "_" + std::to_string(++loaded);
-        EXPECT_TRUE(databases::LoadIntoServer(servertest::OwnerUri(), schema, sql, "test.sql"));
-        return schema + ".mdb";
-    }
-    static std::string Students() {
-        std::ifstream in(std::string(DBSUITE_SAMPLE_SQL) + "/STUDENTS1.sql");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return Load("READ", text.str());
-    }
+    static std::string Students() { return Load("READ", servertest::SampleSql("STUDENTS1")); }
     // A table 数 of `rows` rows: n = 1..rows, t = 'r' || n.
     static std::string Numbers(int rows) {
         const std::string source = Load("BIG", "CREATE TABLE 数 (n INTEGER, t TEXT(20));");
@@ -82,14 +53,6 @@ protected:
                              "\".数 (n, t) SELECT g, 'r' || g FROM generate_series(1, " +
                              std::to_string(rows) + ") AS g"));
         return source;
-    }
-    static std::unique_ptr<provider::Session> Open(const std::string& source) {
-        return provider::OpenSession(kConnection + source);
-    }
-    static std::unique_ptr<Rowset> Table(provider::Session& s, const std::string& name) {
-        OpenResult r = s.Open(name, SourceKind::Table, {});
-        EXPECT_TRUE(r.rowset);
-        return std::move(r.rowset);
     }
     static std::string Quoted(const std::string& source) {
         return "\"" + provider::SchemaOfDataSource(source) + "\"";

@@ -4,16 +4,14 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/exceptions.h"
 #include "base/value_kinds.h"
-#include "databases/server_load.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
+#include "tests/server/session_fixture.h"
 
 namespace {
 
@@ -24,22 +22,7 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using provider::StatementEffect;
-
-std::string SampleSql(const std::string& name) {
-    std::ifstream in(std::string(DBSUITE_SAMPLE_SQL) + "/" + name + ".sql");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const base::EProviderError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using servertest::Message;
 
 std::vector<std::string> Column0(const Rowset& rs) {
     std::vector<std::string> names;
@@ -76,31 +59,11 @@ void Change(RowImage& image, size_t col, base::Variant value) {
 }
 
 // Each test works on a schema of its own, loaded from a sample's SQL as makedb loads it.
-class ServerSession : public ::testing::Test {
+class ServerSession : public servertest::SessionOnServer {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(servertest::SocketFolder().empty());
-        setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("DBSUITE_SERVER"); }
-
     // A new schema holding `sample`; returns the Data Source that opens it.
-    std::string Fresh(const std::string& sample) {
-        static int loaded = 0;
-        const std::string schema = sample + "_" + std::to_string(++loaded);
-        EXPECT_TRUE(databases::LoadIntoServer(servertest::OwnerUri(), schema, SampleSql(sample),
-                                              sample + ".sql"));
-        return schema + ".mdb";
-    }
-
-    static std::unique_ptr<provider::Session> Open(const std::string& dataSource) {
-        return provider::OpenSession("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSource);
-    }
-
-    static std::unique_ptr<Rowset> Table(provider::Session& s, const std::string& name) {
-        OpenResult r = s.Open(name, SourceKind::Table, {});
-        EXPECT_TRUE(r.rowset);
-        return std::move(r.rowset);
+    static std::string Fresh(const std::string& sample) {
+        return Load(sample, servertest::SampleSql(sample), sample + ".sql");
     }
 };
 

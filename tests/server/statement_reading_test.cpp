@@ -4,18 +4,15 @@
 // is read whole; a query that writes through a function, and any other statement, runs once on
 // the session's connection, never in the reading snapshot.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "base/exceptions.h"
-#include "databases/server_load.h"
 #include "db/ado_components.h"
 #include "provider/pg_session.h"
 #include "provider/provider.h"
 #include "tests/server/server.h"
+#include "tests/server/session_fixture.h"
 
 namespace {
 
@@ -24,17 +21,8 @@ using provider::Param;
 using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
-
-const char* const kConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
-
-std::string Message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const base::EProviderError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using servertest::kConnection;
+using servertest::Message;
 
 Param Value(base::Variant v) {
     Param p;
@@ -42,33 +30,27 @@ Param Value(base::Variant v) {
     return p;
 }
 
-class ServerStatementReading : public ::testing::Test {
+class ServerStatementReading : public servertest::SessionOnServer {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(servertest::SocketFolder().empty());
-        setenv("DBSUITE_SERVER", servertest::OwnerUri().c_str(), 1);
+        SessionOnServer::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         owner_ = servertest::Connect(servertest::OwnerUri());
     }
-    void TearDown() override { unsetenv("DBSUITE_SERVER"); }
 
     // A schema of its own with a table 数 of `rows` rows: n = 1..rows, t = 'r' || n; the Data
     // Source.
     std::string Numbers(int rows) {
-        static int loaded = 0;
-        const std::string schema = "STMT_" + std::to_string(++loaded);
-        EXPECT_TRUE(databases::LoadIntoServer(servertest::OwnerUri(), schema,
-                                              "CREATE TABLE 数 (n INTEGER, t TEXT(20));",
-                                              "test.sql"));
-        table_ = "\"" + schema + "\".数";
+        const std::string source = Load("STMT", "CREATE TABLE 数 (n INTEGER, t TEXT(20));");
+        table_ = "\"" + provider::SchemaOfDataSource(source) + "\".数";
         EXPECT_TRUE(servertest::Exec(owner_.get(), "INSERT INTO " + table_ +
                                                        " (n, t) SELECT g, 'r' || g FROM "
                                                        "generate_series(1, " +
                                                        std::to_string(rows) + ") AS g"));
         EXPECT_TRUE(servertest::Exec(owner_.get(), "ANALYZE " + table_));
-        return schema + ".mdb";
-    }
-    static std::unique_ptr<provider::Session> Open(const std::string& source) {
-        return provider::OpenSession(kConnection + source);
+        return source;
     }
     static std::unique_ptr<Rowset> Query(provider::Session& s, const std::string& sql,
                                          const std::vector<Param>& params = {}) {
