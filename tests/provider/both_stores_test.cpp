@@ -13,6 +13,7 @@
 #include "base/exceptions.h"
 #include "base/value_kinds.h"
 #include "provider/provider.h"
+#include "tests/support/row_image.h"
 #include "tests/testcore/on_both.h"
 
 namespace {
@@ -25,6 +26,9 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using provider::StatementEffect;
+using testsupport::Change;
+using testsupport::ColumnOf;
+using testsupport::Image;
 
 const char* const kSchool =
     "CREATE TABLE 成绩单 (姓名 TEXT(10) COLLATE NOCASE, 语文 SMALLINT, 英语 SMALLINT,"
@@ -59,32 +63,6 @@ std::vector<std::string> ColumnText(const Rowset& rs, size_t col) {
         out.push_back(v.IsNull() ? "<null>" : base::VarToStr(v));
     }
     return out;
-}
-
-RowImage Image(const Rowset& rs, size_t row) {
-    RowImage image;
-    image.rowid = rs.rows.Rowid(row);
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        image.original.push_back(rs.rows.Get(row, c));
-    }
-    image.current = image.original;
-    image.changed.assign(rs.columns.size(), false);
-    return image;
-}
-
-size_t ColumnOf(const Rowset& rs, const std::string& name) {
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        if (rs.columns[c].name == name) {
-            return c;
-        }
-    }
-    ADD_FAILURE() << "no column " << name;
-    return 0;
-}
-
-void Change(RowImage& image, size_t col, Variant value) {
-    image.current[col] = std::move(value);
-    image.changed[col] = true;
 }
 
 class ProviderOnBoth : public testcore::OnBothStores {

@@ -18,6 +18,7 @@
 #include "provider/provider.h"
 #include "tests/server/server.h"
 #include "tests/server/session_fixture.h"
+#include "tests/support/row_image.h"
 
 namespace {
 
@@ -29,17 +30,8 @@ using provider::SourceKind;
 using provider::StatementEffect;
 using servertest::kConnection;
 using servertest::Message;
-
-RowImage Image(const Rowset& rs, size_t row) {
-    RowImage image;
-    image.rowid = rs.rows.Rowid(row);
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        image.original.push_back(rs.rows.Get(row, c));
-    }
-    image.current = image.original;
-    image.changed.assign(rs.columns.size(), false);
-    return image;
-}
+using testsupport::Change;
+using testsupport::Image;
 
 class ServerReading : public servertest::SessionOnServer {
 protected:
@@ -78,8 +70,7 @@ TEST_F(ServerReading, ALargeTableOpensWithItsFirstRowsAndTheRestComesFromTheSame
     ASSERT_TRUE(servertest::Exec(other.get(), "INSERT INTO " + table + " (n) VALUES (0)"));
     // The session's own write goes through while its reading is open.
     RowImage mine = Image(*rows, 0);
-    mine.current[1] = base::Variant("mine");
-    mine.changed[1] = true;
+    Change(mine, 1, base::Variant("mine"));
     session->UpdateRow(*rows, mine);
 
     // The last rows read ahead for Ctrl+End are those of the snapshot too.
@@ -191,8 +182,7 @@ TEST_F(ServerReading, AUserWithoutTheRightToWriteIsRefusedAtOnce) {
     EXPECT_TRUE(scores->baseTable.empty());
     EXPECT_FALSE(scores->columns[0].Writable());
     RowImage row = Image(*scores, 0);
-    row.current[1] = base::Variant(std::int16_t{1});
-    row.changed[1] = true;
+    Change(row, 1, base::Variant(std::int16_t{1}));
     const std::string readOnly = Message([&] { reading->UpdateRow(*scores, row); });
     EXPECT_NE(readOnly, "(no error)");
     EXPECT_EQ(readOnly.find("permission denied"), std::string::npos) << readOnly;
@@ -220,14 +210,12 @@ TEST_F(ServerReading, AUserWithoutTheRightToWriteIsRefusedAtOnce) {
     auto editable = Table(*editing, "成绩单");
     EXPECT_EQ(editable->baseTable, "成绩单");
     RowImage edit = Image(*editable, 0);
-    edit.current[1] = base::Variant(std::int16_t{1});
-    edit.changed[1] = true;
+    Change(edit, 1, base::Variant(std::int16_t{1}));
     editing->UpdateRow(*editable, edit);
     RowImage added;
     added.current.assign(editable->columns.size(), base::Variant::Null());
     added.changed.assign(editable->columns.size(), false);
-    added.current[0] = base::Variant("新生");
-    added.changed[0] = true;
+    Change(added, 0, base::Variant("新生"));
     const std::string refused = "The table '成绩单' in '" + source +
                                 "' is read-only to you: the server gives you no right to change it";
     EXPECT_EQ(Message([&] { editing->InsertRow(*editable, added); }), refused);
@@ -318,8 +306,7 @@ TEST_F(ServerReading, AValueItsColumnsKindCannotHoldOpensAsItsText) {
     EXPECT_EQ(rows->rows.Get(1, 3), base::Variant("NaN"));
     // The row is found again by those texts: another field of it can be changed.
     RowImage row = Image(*rows, 1);
-    row.current[0] = base::Variant("c");
-    row.changed[0] = true;
+    Change(row, 0, base::Variant("c"));
     session->UpdateRow(*rows, row);
     auto again = Table(*session, "杂");
     EXPECT_EQ(again->rows.Get(1, 0), base::Variant("c"));

@@ -12,6 +12,7 @@
 #include "provider/provider.h"
 #include "tests/server/server.h"
 #include "tests/server/session_fixture.h"
+#include "tests/support/row_image.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ using provider::Rowset;
 using provider::SourceKind;
 using provider::StatementEffect;
 using servertest::Message;
+using testsupport::Change;
+using testsupport::ColumnOf;
+using testsupport::Image;
 
 std::vector<std::string> Column0(const Rowset& rs) {
     std::vector<std::string> names;
@@ -30,32 +34,6 @@ std::vector<std::string> Column0(const Rowset& rs) {
         names.push_back(base::VarToStr(rs.rows.Get(r, 0)));
     }
     return names;
-}
-
-RowImage Image(const Rowset& rs, size_t row) {
-    RowImage image;
-    image.rowid = rs.rows.Rowid(row);
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        image.original.push_back(rs.rows.Get(row, c));
-    }
-    image.current = image.original;
-    image.changed.assign(rs.columns.size(), false);
-    return image;
-}
-
-size_t ColumnOf(const Rowset& rs, const std::string& name) {
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        if (rs.columns[c].name == name) {
-            return c;
-        }
-    }
-    ADD_FAILURE() << "no column " << name;
-    return 0;
-}
-
-void Change(RowImage& image, size_t col, base::Variant value) {
-    image.current[col] = std::move(value);
-    image.changed[col] = true;
 }
 
 // Each test works on a schema of its own, loaded from a sample's SQL as makedb loads it.

@@ -13,6 +13,7 @@
 #include "provider/provider.h"
 #include "tests/server/server.h"
 #include "tests/server/session_fixture.h"
+#include "tests/support/row_image.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ using provider::Rowset;
 using provider::SourceKind;
 using servertest::kConnection;
 using servertest::Message;
+using testsupport::Change;
+using testsupport::Image;
 
 Param Value(base::Variant v) {
     Param p;
@@ -93,15 +96,8 @@ TEST_F(ServerStatementReading, AQueryOfManyRowsOpensWithItsFirstRowsAndTheRestFr
     ASSERT_TRUE(servertest::Exec(other.get(), "DELETE FROM " + table_ + " WHERE n > 19990"));
     ASSERT_TRUE(servertest::Exec(other.get(), "INSERT INTO " + table_ + " (n) VALUES (20001)"));
     // The session's own write through the result goes through while its reading is open.
-    RowImage mine;
-    mine.rowid = rows->rows.Rowid(0);
-    for (size_t c = 0; c < rows->columns.size(); ++c) {
-        mine.original.push_back(rows->rows.Get(0, c));
-    }
-    mine.current = mine.original;
-    mine.changed.assign(rows->columns.size(), false);
-    mine.current[1] = base::Variant("mine");
-    mine.changed[1] = true;
+    RowImage mine = Image(*rows, 0);
+    Change(mine, 1, base::Variant("mine"));
     session->UpdateRow(*rows, mine);
 
     // The application reads the rest while it waits for events.
