@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "form.h"
-#include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
+#include "tests/sortcolumn/sort_on_both.h"
 #include "tests/support/box_recorder.h"
-#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -18,22 +17,13 @@ using programtest::kScores;
 using programtest::SortBy;
 using testsupport::Boxes;
 
-const char* const kPutScores = R"(
-    DELETE FROM 成绩单;
-    INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
-        ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
-        ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
-)";
-
-class SortpatternOnBoth : public testsupport::ProgramOnBoth<TForm1> {
+class SortpatternOnBoth : public programtest::SortOnBoth<TForm1> {
 protected:
-    SortpatternOnBoth() : ProgramOnBoth("sortpattern") {}
-    forms::TComboBox& Combo() { return *form_->ComboBox1; }
-    programtest::Rows Shown() { return programtest::ShownRows(*form_->DBGrid1); }
+    SortpatternOnBoth() : SortOnBoth("sortpattern") {}
 };
 
 TEST_P(SortpatternOnBoth, EachPickOrTypedColumnSortsByIt) {
-    StartOn({"STUDENTS1"}, kPutScores);
+    StartOn({"STUDENTS1"}, programtest::kPutScoresSql);
     ASSERT_NE(form_, nullptr);
     EXPECT_TRUE(Shown().empty());
     for (const char* column : {"数学", "语文", "英语"}) {
