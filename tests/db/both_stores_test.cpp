@@ -8,6 +8,7 @@
 #include "base/events.h"
 #include "base/exceptions.h"
 #include "db/ado_components.h"
+#include "tests/db/links.h"
 #include "tests/testcore/on_both.h"
 
 namespace {
@@ -186,12 +187,7 @@ TEST_P(DataSetOnBoth, TheDetailTableFollowsTheMastersCode) {
     db::TDataSource masterSource;
     masterSource.SetDataSet(&master);
     db::TADOTable detail;
-    detail.SetName("ADOTable2");
-    detail.SetConnection(&connection);
-    detail.SetTableName("员工名单");
-    detail.SetIndexFieldNames("部门代号");
-    detail.SetMasterFields("部门代码");
-    detail.SetMasterSource(&masterSource);
+    dbtest::LinkDetailTable(detail, connection, masterSource);
     detail.Open();
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e1", "e3"}));
     master.Next();
@@ -216,13 +212,7 @@ TEST_P(DataSetOnBoth, TheDetailQueryRunsAgainOnEveryMasterMove) {
     db::TDataSource masterSource;
     masterSource.SetDataSet(&master);
     db::TADOQuery detail;
-    detail.SetName("ADOQuery2");
-    detail.SetConnection(&connection);
-    detail.SQL().Add("Select * FROM  员工名单 Where 部门代号 = :部门代码");
-    ASSERT_EQ(detail.Parameters().Count(), 1);
-    detail.Parameters()[0].DataType = db::TFieldType::ftFixedChar;
-    detail.Parameters()[0].Value = base::Variant("B01");
-    detail.SetDataSource(&masterSource);
+    ASSERT_NO_FATAL_FAILURE(dbtest::LinkDetailQuery(detail, connection, masterSource));
     detail.Open();
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e1", "e3"}));
     master.Next();

@@ -9,6 +9,7 @@
 #include "base/events.h"
 #include "db/ado_components.h"
 #include "fixture.h"
+#include "tests/db/links.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ protected:
 
 TEST_F(Linked, TheDetailFollowsTheMastersCode) {
     db::TADOTable detail;
-    detail.SetName("ADOTable2");
-    detail.SetConnection(&connection);
-    detail.SetTableName("员工名单");
-    detail.SetIndexFieldNames("部门代号");
-    detail.SetMasterFields("部门代码");
-    detail.SetMasterSource(&masterSource);
+    dbtest::LinkDetailTable(detail, connection, masterSource);
     master.Open();
     detail.Open();
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e1", "e3"}));
@@ -83,12 +79,7 @@ TEST_F(Linked, TheDetailFollowsTheMastersCode) {
 
 TEST_F(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
     db::TADOTable detail;
-    detail.SetName("ADOTable2");
-    detail.SetConnection(&connection);
-    detail.SetTableName("员工名单");
-    detail.SetIndexFieldNames("部门");
-    detail.SetMasterFields("部门代码");
-    detail.SetMasterSource(&masterSource);
+    dbtest::LinkDetailTable(detail, connection, masterSource, "部门");
     master.Open();
     try {
         detail.Open();
@@ -101,13 +92,7 @@ TEST_F(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
 
 TEST_F(Linked, AQueryReRunsOnEveryMasterMove) {
     db::TADOQuery detail;
-    detail.SetName("ADOQuery2");
-    detail.SetConnection(&connection);
-    detail.SQL().Add("Select * FROM  员工名单 Where 部门代号 = :部门代码");
-    ASSERT_EQ(detail.Parameters().Count(), 1);
-    detail.Parameters()[0].DataType = db::TFieldType::ftFixedChar;
-    detail.Parameters()[0].Value = base::Variant("B01");
-    detail.SetDataSource(&masterSource);
+    ASSERT_NO_FATAL_FAILURE(dbtest::LinkDetailQuery(detail, connection, masterSource));
     master.Open();
     detail.Open();
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e1", "e3"}));
@@ -160,12 +145,7 @@ protected:
         master.SetConnection(&connection);
         master.SetTableName("主管名单");
         masterSource.SetDataSet(&master);
-        detail.SetName("ADOTable2");
-        detail.SetConnection(&connection);
-        detail.SetTableName("员工名单");
-        detail.SetIndexFieldNames("部门代号");
-        detail.SetMasterFields("部门代码");
-        detail.SetMasterSource(&masterSource);
+        dbtest::LinkDetailTable(detail, connection, masterSource);
     }
     void TearDown() override {
         detail.Close();
