@@ -27,6 +27,7 @@
 #include "ado/recordset.h"
 #include "bench/bench_data.h"
 #include "bench/every_record.h"
+#include "bench/keylink.h"
 #include "bench/peak_memory.h"
 #include "db/ado_components.h"
 
@@ -222,34 +223,6 @@ void BM_PostOneRecord(benchmark::State& state) {
 
 constexpr int kDepartments = 1000;
 
-// keylink's components: the managers as master, the employees restricted to the master's
-// department through MasterSource, MasterFields and IndexFieldNames.
-struct Keylink {
-    db::TADOConnection connection;
-    db::TADOTable master;
-    db::TDataSource source;
-    db::TADOTable detail;
-
-    explicit Keylink(const std::string& file) {
-        connection.SetName("Connection1");
-        connection.SetConnectionString(bench::ConnectionString(file));
-        connection.SetLoginPrompt(false);
-        connection.Open();
-        master.SetName("ADOTable1");
-        master.SetConnection(&connection);
-        master.SetTableName("主管名单");
-        master.Open();
-        source.SetDataSet(&master);
-        detail.SetName("ADOTable2");
-        detail.SetConnection(&connection);
-        detail.SetTableName("员工名单");
-        detail.SetIndexFieldNames("部门代号");
-        detail.SetMasterFields("部门代码");
-        detail.SetMasterSource(&source);
-        detail.Open();
-    }
-};
-
 // The number of employees of department `code`, as SQLite counts them.
 std::int64_t CountEmployees(const std::string& file, const std::string& code) {
     sqlite3* db = nullptr;
@@ -270,9 +243,9 @@ std::int64_t CountEmployees(const std::string& file, const std::string& code) {
 // every step is a real move that restricts the detail anew.
 void BM_DetailDataSet(benchmark::State& state) {
     const std::string file = bench::DeptFile(kDepartments, state.range(0));
-    static Keylink* keylink = nullptr;
+    static bench::Keylink* keylink = nullptr;
     if (keylink == nullptr) {
-        keylink = new Keylink(file);
+        keylink = new bench::Keylink(file);
     }
     // The moves are timed as the program makes them once it has waited for events: the rest of the
     // employees read (detail_move_reading times one before).
@@ -291,8 +264,7 @@ void BM_DetailDataSet(benchmark::State& state) {
         master.MoveBy(master.RecNo() == kDepartments ? 1 - kDepartments : 1);
         shown += detail.RecordCount();
     }
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 struct Employee {
@@ -334,8 +306,7 @@ void BM_DetailBareSqlite(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // keylink's start, as its window makes it: the connection, the managers, the first manager's
@@ -344,14 +315,11 @@ void BM_DetailStartDataSet(benchmark::State& state) {
     const std::string file = bench::DeptFile(kDepartments, state.range(0), false);
     std::int64_t shown = 0;
     for (auto _ : state) {
-        auto keylink = std::make_unique<Keylink>(file);
+        auto keylink = std::make_unique<bench::Keylink>(file);
         shown += keylink->detail.RecordCount();
-        state.PauseTiming();
-        keylink.reset();
-        state.ResumeTiming();
+        bench::CloseUntimed(state, keylink);
     }
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // The same rows through bare SQLite: the managers, then a scan of 员工名单 for the first
@@ -384,8 +352,7 @@ void BM_DetailStartBareSqlite(benchmark::State& state) {
         shown += static_cast<std::int64_t>(employees.size());
         benchmark::DoNotOptimize(employees.data());
     }
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // keylink's first master move, right after its start, before the rest of the employees is read:
@@ -396,16 +363,13 @@ void BM_DetailMoveWhileReadingDataSet(benchmark::State& state) {
     std::int64_t shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto keylink = std::make_unique<Keylink>(file);
+        auto keylink = std::make_unique<bench::Keylink>(file);
         state.ResumeTiming();
         keylink->master.Next();
         shown += keylink->detail.RecordCount();
-        state.PauseTiming();
-        keylink.reset();
-        state.ResumeTiming();
+        bench::CloseUntimed(state, keylink);
     }
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // The same rows through bare SQLite on an open connection: a scan of 员工名单 for the second
@@ -432,8 +396,7 @@ void BM_DetailMoveWhileReadingBareSqlite(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // The peak is the high-water mark, so it counts what the data set holds while open.

@@ -33,6 +33,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/every_record.h"
+#include "bench/keylink.h"
 #include "databases/server_load.h"
 #include "db/ado_components.h"
 #include "tests/support/pg_cluster.h"
@@ -330,42 +331,14 @@ void BM_Post(benchmark::State& state, bool server) {
     }
 }
 
-// keylink's components: the managers as master, the employees restricted to the master's
-// department through MasterSource, MasterFields and IndexFieldNames.
-struct Keylink {
-    db::TADOConnection connection;
-    db::TADOTable master;
-    db::TDataSource source;
-    db::TADOTable detail;
-
-    explicit Keylink(const std::string& dataSource) {
-        connection.SetName("Connection1");
-        connection.SetConnectionString(bench::ConnectionString(dataSource));
-        connection.SetLoginPrompt(false);
-        connection.Open();
-        master.SetName("ADOTable1");
-        master.SetConnection(&connection);
-        master.SetTableName("主管名单");
-        master.Open();
-        source.SetDataSet(&master);
-        detail.SetName("ADOTable2");
-        detail.SetConnection(&connection);
-        detail.SetTableName("员工名单");
-        detail.SetIndexFieldNames("部门代号");
-        detail.SetMasterFields("部门代码");
-        detail.SetMasterSource(&source);
-        detail.Open();
-    }
-};
-
 // One master move a step: to the next manager, and from the last back to the first.
 void BM_Detail(benchmark::State& state, bool server) {
-    static Keylink* opened[2] = {nullptr, nullptr};
-    Keylink*& keylink = opened[server ? 1 : 0];
+    static bench::Keylink* opened[2] = {nullptr, nullptr};
+    bench::Keylink*& keylink = opened[server ? 1 : 0];
     if (keylink == nullptr) {
         const std::string source = DeptSource(server, true);
         UseServer(server);
-        keylink = new Keylink(source);
+        keylink = new bench::Keylink(source);
         UseServer(false);
     }
     db::TADOTable& master = keylink->master;
@@ -376,8 +349,7 @@ void BM_Detail(benchmark::State& state, bool server) {
         master.MoveBy(master.RecNo() == kDepartments ? 1 - kDepartments : 1);
         shown += detail.RecordCount();
     }
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 // keylink's start as its window makes it, on a 员工名单 with no index on 部门代号 (as the
@@ -387,15 +359,12 @@ void BM_DetailStart(benchmark::State& state, bool server) {
     UseServer(server);
     std::int64_t shown = 0;
     for (auto _ : state) {
-        auto keylink = std::make_unique<Keylink>(source);
+        auto keylink = std::make_unique<bench::Keylink>(source);
         shown += keylink->detail.RecordCount();
-        state.PauseTiming();
-        keylink.reset();
-        state.ResumeTiming();
+        bench::CloseUntimed(state, keylink);
     }
     UseServer(false);
-    state.counters["employees_a_move"] =
-        static_cast<double>(shown) / static_cast<double>(state.iterations());
+    bench::ReportEmployeesAMove(state, shown);
 }
 
 void RegisterBenchmarks() {
