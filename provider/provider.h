@@ -77,8 +77,10 @@ class RowFeed {
 public:
     virtual ~RowFeed() = default;
     // The rows the result has in all, read or not, in the state of the file the rows come from. A
-    // feed may count them only when first asked for (or when the rest is first read); that count
-    // throws as Read does, but the feed goes on.
+    // feed counts them at the open, or only when their number is first asked for; a read of the
+    // rest asks for it once it has read the rows it was to read, so a result whose rest all comes
+    // in its first read is never counted. A count made when asked throws as Read does, but the
+    // feed goes on.
     virtual size_t Total() const = 0;
     // True once the last row is read, or once a read failed.
     virtual bool Done() const = 0;
@@ -97,11 +99,12 @@ struct Rowset {
     std::vector<Column> columns;
     RowStore rows{{}};
     // Rows not read yet, or null. A table or view opened by name, and a query, reads at once
-    // only its first rows (enough for a window), counts the others (RowFeed::Total), and holds the
-    // file in the state it had at that moment until it has read them: every row belongs to one
-    // state of the file and the count stays exact. The rest is read when a row of it is asked for
-    // (ReadTo), while the application waits for events (ReadPendingRows), and before anything is
-    // written through any session, so that the reading never meets a change of its own process.
+    // only its first rows (enough for a window), counts the others (at the open, or when their
+    // number is first asked for: RowFeed::Total), and holds the file in the state it had at that
+    // moment until it has read them: every row belongs to one state of the file and the count
+    // stays exact. The rest is read when a row of it is asked for (ReadTo), while the application
+    // waits for events (ReadPendingRows), and before anything is written through any session, so
+    // that the reading never meets a change of its own process.
     std::unique_ptr<RowFeed> feed;
     // The one base table that changes are written to; empty when the result is read-only.
     std::string baseTable;
