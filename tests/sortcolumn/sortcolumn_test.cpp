@@ -13,6 +13,7 @@
 #include "form.h"
 #include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
+#include "tests/sortcolumn/no_sort_column.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -109,14 +110,7 @@ TEST_F(SortcolumnTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
 // A change to a text that is no sort column runs nothing: grid, title and statement keep the
 // last sort.
 TEST_F(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
-    struct Case {
-        const char* what;
-        const char* before;  // the text the user starts from (set without any event)
-        int key;             // a key pressed first in the field, 0 for none
-        const char* typed;   // typed after it; null: the whole text deleted instead
-        const char* after;
-    };
-    const Case cases[] = {
+    const programtest::NoSortColumn cases[] = {
         {"a blank after a name", "语文", 0, " ", "语文 "},
         {"a blank before a name", "语文", Qt::Key_Home, " ", " 语文"},
         {"another field's name", "姓", 0, "名", "姓名"},
@@ -126,17 +120,10 @@ TEST_F(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
     };
     programtest::ClickItem(Combo(), SortBy("英语").item);
     ExpectSortedBy("英语", "the sort to keep");
-    for (const Case& c : cases) {
+    for (const programtest::NoSortColumn& c : cases) {
         Combo().SetText(c.before);
         programtest::SentSources sent;
-        if (c.typed == nullptr) {
-            programtest::DeleteAll(Combo());
-        } else if (c.key != 0) {
-            programtest::PressInField(Combo(), c.key);
-            testsupport::TypeText(programtest::EditField(Combo()), c.typed);
-        } else {
-            programtest::TypeInto(Combo(), c.typed);
-        }
+        programtest::Enter(Combo(), c);
         EXPECT_EQ(Combo().Text(), c.after) << c.what;
         EXPECT_TRUE(sent.All().empty()) << c.what;
         ExpectSortedBy("英语", c.what);

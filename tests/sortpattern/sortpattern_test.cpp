@@ -13,6 +13,7 @@
 #include "form.h"
 #include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
+#include "tests/sortcolumn/no_sort_column.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
 #include "tests/support/temp_dir.h"
@@ -127,14 +128,7 @@ TEST_F(SortpatternTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
 // A text that is no sort column runs nothing: the grid stays blank before the first accepted
 // pick, and keeps the last sort after it.
 TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
-    struct Case {
-        const char* what;
-        const char* before;  // the text the user starts from (set without any event)
-        int key;             // a key pressed first in the field, 0 for none
-        const char* typed;   // typed after it; null: the whole text deleted instead
-        const char* after;
-    };
-    const Case cases[] = {
+    const programtest::NoSortColumn cases[] = {
         {"a blank after a name", "数学", 0, " ", "数学 "},
         {"a blank before a name", "数学", Qt::Key_Home, " ", " 数学"},
         {"another field's name", "姓", 0, "名", "姓名"},
@@ -146,19 +140,12 @@ TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
         if (afterAPick) {
             programtest::ClickItem(Combo(), SortBy("英语").item);
         }
-        for (const Case& c : cases) {
+        for (const programtest::NoSortColumn& c : cases) {
             const std::string when =
                 std::string(c.what) + (afterAPick ? " after a pick" : " at start");
             Combo().SetText(c.before);
             programtest::SentSources sent;
-            if (c.typed == nullptr) {
-                programtest::DeleteAll(Combo());
-            } else if (c.key != 0) {
-                programtest::PressInField(Combo(), c.key);
-                testsupport::TypeText(programtest::EditField(Combo()), c.typed);
-            } else {
-                programtest::TypeInto(Combo(), c.typed);
-            }
+            programtest::Enter(Combo(), c);
             EXPECT_EQ(Combo().Text(), c.after) << when;
             EXPECT_TRUE(sent.All().empty()) << when;
             if (afterAPick) {
