@@ -13,10 +13,9 @@
 #include "form.h"
 #include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
-#include "tests/sortcolumn/no_sort_column.h"
+#include "tests/sortcolumn/sort_window.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -31,32 +30,16 @@ using programtest::SortBy;
 using programtest::SortedStatement;
 constexpr const char* kConnection = programtest::kStudentsConnection;
 
-class SortcolumnTest : public testing::Test {
+class SortcolumnTest : public programtest::SortWindowTest<TForm1> {
 protected:
     void SetUp() override {
-        programtest::CopySample(kStudents);
-        programtest::PutScores();
-        form_ = forms::NewForm<TForm1>();
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
-        ASSERT_GE(Grid().RowCapacity(), static_cast<int>(kScores.size()))
-            << "the fixture's records must all fit into the grid";
+        SortWindowTest::SetUp();
+        OpenWindow();
     }
-
-    forms::TComboBox& Combo() { return *form_->ComboBox1; }
-    const forms::TDBGrid& Grid() { return *form_->DBGrid1; }
 
     void ExpectSortedBy(const std::string& column, const std::string& when) {
-        EXPECT_EQ(programtest::Titles(Grid()),
-                  (std::vector<std::string>{"姓名", "语文", "英语", "数学"}))
-            << when;
-        EXPECT_EQ(programtest::ShownRows(Grid()), SortBy(column).rows) << when;
-        EXPECT_EQ(Grid().CurrentRow(), 0) << when;
-        EXPECT_EQ(form_->ADOQuery1->SQL().Text(), SortedStatement(column)) << when;
-        EXPECT_EQ(form_->Caption(), SortedStatement(column)) << when;
+        ExpectGridSortedBy(column, SortedStatement(column), when);
     }
-
-    testsupport::ScopedTempDir dir_;
-    forms::FormPtr<TForm1> form_;
 };
 
 TEST_F(SortcolumnTest, StartsUnsortedWithItsOwnTitle) {
