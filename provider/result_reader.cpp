@@ -160,9 +160,10 @@ std::function<void()>& Hook() {
 // Its last rows may be read ahead of the others, by a second statement on the same connection:
 // while the first is open the connection keeps one read of the file, so both see the same rows.
 // They are held apart (the store is filled in order) until the rows read in order reach them.
-// The rows are counted the same way, when their number is first asked for or the rest is first
-// read (unless the open counted them already): a result restricted by the file's own scan
-// (Session::MatchingRows) shows before its count is made.
+// The rows are counted the same way, when their number is first asked for or a row of the rest is
+// first asked for (Rowset::ReadTo; unless the open counted them already), never by the reading
+// while the window waits: a result restricted by the file's own scan (Session::MatchingRows) shows
+// before its count is made, and one that nothing asks about is read to its end uncounted.
 class SqliteFeed final : public RowFeed {
 public:
     // `count` is the prepared count, null when `total` is already known.
@@ -205,8 +206,10 @@ public:
             return;
         }
         try {
-            // Once the count is reached, one more step ends the statement and lets go of the file.
-            for (size_t i = 0; i < count || rows_.Size() >= Total(); ++i) {
+            // Once the count (when it has been made) is reached, one more step ends the statement
+            // and lets go of the file. The reading makes no count of its own: one read to its end
+            // before anyone asks is never counted.
+            for (size_t i = 0; i < count || (total_ && rows_.Size() >= *total_); ++i) {
                 const int rc = sqlite3_step(stmt_.get());
                 if (rc == SQLITE_DONE) {
                     End();

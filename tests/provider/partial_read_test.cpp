@@ -295,6 +295,76 @@ TEST_F(PartialReadTest, ACountAskedLateIsOfTheStateOfTheFileTheRowsComeFrom) {
     }
 }
 
+// The counts of rows that the connections opened while it lives run: every statement that
+// SQLite starts on them whose text begins "SELECT count(*)", as the provider's counts do.
+class CountsRun {
+public:
+    CountsRun() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Watch)); }
+    ~CountsRun() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Watch)); }
+    CountsRun(const CountsRun&) = delete;
+    CountsRun& operator=(const CountsRun&) = delete;
+    static int Made() { return made_; }
+    static void Reset() { made_ = 0; }
+
+private:
+    static int Watch(sqlite3* db, char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Seen, nullptr);
+        return SQLITE_OK;
+    }
+    static int Seen(unsigned, void*, void* stmt, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql != nullptr && std::string(sql).rfind("SELECT count(*)", 0) == 0) {
+            ++made_;
+        }
+        return 0;
+    }
+    static inline int made_ = 0;
+};
+
+// A result that nothing asks the number of rows of is read to its end by the reading while the
+// window waits, or by a sort's or restriction's read of every row, without a count: the count is
+// a second pass over a view's or a condition's rows. Asked for while rows remain, it is made once,
+// and agrees with the rows read.
+TEST_F(PartialReadTest, TheReadingToTheEndMakesNoCountThatNothingAskedFor) {
+    const CountsRun counts;
+    Make(9000);
+    Exec("s.mdb", "CREATE VIEW 及格 AS SELECT * FROM 成绩单 WHERE 语文 >= 40;");
+    const size_t passing = Query("s.mdb", "SELECT * FROM 及格").size();
+    struct Case {
+        const char* source;
+        SourceKind kind;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"成绩单", SourceKind::Table, 9000},
+        {"及格", SourceKind::Table, passing},
+        {"SELECT * FROM 成绩单 WHERE 语文 >= 40", SourceKind::Statement, passing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        for (const int way : {0, 1, 2}) {
+            SCOPED_TRACE(way);
+            auto rowset = std::move(session_->Open(c.source, c.kind, {}).rowset);
+            ASSERT_FALSE(rowset->Complete());
+            CountsRun::Reset();
+            if (way == 0) {
+                while (provider::ReadPendingRows(1024)) {
+                }
+            } else if (way == 1) {
+                rowset->ReadAll();
+            } else {
+                EXPECT_EQ(rowset->Total(), c.rows);
+                while (provider::ReadPendingRows(1024)) {
+                }
+            }
+            EXPECT_TRUE(rowset->Complete());
+            EXPECT_EQ(CountsRun::Made(), way == 2 ? 1 : 0);
+            EXPECT_EQ(rowset->rows.Size(), c.rows);
+            EXPECT_EQ(rowset->Total(), c.rows);
+        }
+    }
+}
+
 // A query that is a plain scan of one table in row id order has its last rows read ahead of the
 // rest, as the table's own are, from the same state of the file; any other keeps to reading in
 // order, and each gives the rows the query gives.
