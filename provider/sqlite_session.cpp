@@ -419,20 +419,23 @@ public:
         }
         // A text cell reads as CAST(c AS TEXT) gives it in a file of UTF-8 (cell_codec.h: a
         // blob's bytes as they are), so this is the exact comparison the rows in memory are
-        // matched by.
+        // matched by. A non-empty text is compared as bytes: CAST(c AS BLOB) is the bytes of
+        // CAST(c AS TEXT) in a file of UTF-8, whatever the cell holds, and two blobs are equal
+        // when their bytes are, as two texts under BINARY are; the cast to a blob only relabels a
+        // text cell, where a cast to text applies the text's affinity and encoding to every cell
+        // the scan passes.
         std::string where;
         std::vector<const std::string*> texts;
         for (const TextMatch& m : matches) {
             if (m.column >= rowset.columns.size()) {
                 return nullptr;
             }
-            const std::string cell =
-                "CAST(" + QuoteIdentifier(rowset.columns[m.column].name) + " AS TEXT)";
+            const std::string column = QuoteIdentifier(rowset.columns[m.column].name);
             where += where.empty() ? " WHERE " : " AND ";
             if (m.text.empty()) {
-                where += "coalesce(" + cell + ", '') = '' COLLATE BINARY";
+                where += "coalesce(CAST(" + column + " AS TEXT), '') = '' COLLATE BINARY";
             } else {
-                where += cell + " = ? COLLATE BINARY";
+                where += "CAST(" + column + " AS BLOB) = ?";
                 texts.push_back(&m.text);
             }
         }
@@ -445,7 +448,7 @@ public:
             return nullptr;
         }
         for (size_t i = 0; i < texts.size(); ++i) {
-            sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), texts[i]->data(),
+            sqlite3_bind_blob(stmt.get(), static_cast<int>(i + 1), texts[i]->data(),
                               static_cast<int>(texts[i]->size()), SQLITE_STATIC);
         }
         std::vector<ColumnType> kinds;

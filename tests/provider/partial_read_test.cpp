@@ -732,6 +732,15 @@ TEST_F(PartialReadTest, MatchingRowsCompareTheTextsAsTheRowsRead) {
         EXPECT_EQ(found, expected);
         EXPECT_EQ(found.size(), c.rows);
     }
+    // Both columns at once: only the rows of case 0 hold "C01" and "5".
+    const std::unique_ptr<provider::RowStore> both =
+        session_->MatchingRows("t", SourceKind::Table, *rowset, {{0, "C01"}, {1, "5"}});
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(both->Size(), 500u);
+    for (size_t r = 0; r < both->Size(); ++r) {
+        ASSERT_EQ(both->Rowid(r) % 6, 0) << r;
+        ASSERT_EQ(both->Get(r, 0).AsString(), "C01") << r;
+    }
     // A result read whole, or a statement, is left to the caller.
     EXPECT_EQ(session_->MatchingRows("t", SourceKind::Table, *whole, {{0, "C01"}}), nullptr);
     auto statement = std::move(session_->Open("SELECT * FROM t", SourceKind::Statement, {}).rowset);
