@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,14 +64,44 @@ void TApplication::Initialize(int& argc, char** argv) {
     }
 }
 
+namespace {
+
+// The moment the window that opened a table has to show itself before the reading starts.
+constexpr int kSettleMs = 50;
+// How often, and how long at most, the reading looks again for a window shown but not yet on the
+// screen.
+constexpr int kScreenPollMs = 5;
+constexpr int kScreenWaitMs = 1000;
+
+// True while a window has been shown but is not on the screen yet: the window manager has still
+// to map it, and the window paints as soon as it is exposed. A minimised window is not waited for.
+bool AWindowAwaitsTheScreen() {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
+        return window->isVisible() && !window->isExposed() &&
+               !(window->windowStates() & Qt::WindowMinimized);
+    });
+}
+
+// Since when the reading has been waiting to start.
+QElapsedTimer& WaitingSince() {
+    static QElapsedTimer since;
+    return since;
+}
+
+}  // namespace
+
 void TApplication::StartReading() {
     // The reading starts once the window that opened the table has had a moment to show itself;
     // from then on a zero timer, which fires once the events waiting have been handled, reads in
     // the time that the window does not need. The moment counts from the loop's next turn: a table
     // opened while the window is made may be followed by more of its making (another table's
-    // open, a scan for a master's detail) that outlasts the moment itself.
-    constexpr int kSettleMs = 50;
+    // open, a scan for a master's detail) that outlasts the moment itself. A window that is still
+    // not on the screen after the moment (on a loaded machine the window manager may take longer
+    // to map it) is waited for too, up to kScreenWaitMs: the reading would otherwise take turns
+    // between the steps of the window's showing and put off its first paint.
     if (reader_ && !reader_->isActive()) {
+        WaitingSince().start();
         reader_->start(kSettleMs);
         QTimer::singleShot(0, reader_, [this] {
             if (reader_->isActive() && reader_->interval() == kSettleMs) {
@@ -81,6 +112,11 @@ void TApplication::StartReading() {
 }
 
 void TApplication::ReadPendingRows() {
+    if (reader_->interval() != 0 && AWindowAwaitsTheScreen() &&
+        WaitingSince().elapsed() < kScreenWaitMs) {
+        reader_->start(kScreenPollMs);
+        return;
+    }
     // A few milliseconds a turn of the loop, so that keys and paints are not kept waiting.
     constexpr auto kTurn = std::chrono::milliseconds(4);
     constexpr size_t kRowsAStep = 1024;
