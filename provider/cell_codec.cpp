@@ -18,9 +18,11 @@ constexpr std::int64_t kMaxCurrencyUnits = INT64_MAX / 10000;
 
 // --- reading: one cell, by its column's kind ---
 
-std::string_view CellBytes(sqlite3_stmt* stmt, int i) {
-    const void* p = sqlite3_column_type(stmt, i) == SQLITE_BLOB ? sqlite3_column_blob(stmt, i)
-                                                                : sqlite3_column_text(stmt, i);
+// A cell's bytes: a blob's as they are, any other cell's as SQLite's text of it. `storage` is the
+// class SQLite gave the cell, asked before anything read it.
+std::string_view CellBytes(sqlite3_stmt* stmt, int i, int storage) {
+    const void* p =
+        storage == SQLITE_BLOB ? sqlite3_column_blob(stmt, i) : sqlite3_column_text(stmt, i);
     const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt, i));
     return p ? std::string_view(static_cast<const char*>(p), n) : std::string_view();
 }
@@ -79,7 +81,7 @@ std::optional<double> SerialFromJulian(double jd) {
 
 std::optional<double> DateTimeCell(sqlite3_stmt* stmt, int i, int storage) {
     if (storage == SQLITE_TEXT) {
-        return base::TextToDateTime(CellBytes(stmt, i));
+        return base::TextToDateTime(CellBytes(stmt, i, storage));
     }
     if (IsNumber(storage)) {
         return SerialFromJulian(sqlite3_column_double(stmt, i));
@@ -94,7 +96,7 @@ bool ReadTyped(sqlite3_stmt* stmt, int i, int storage, RowStore& store, size_t r
     switch (store.Type(col)) {
         case ColumnType::Text:
         case ColumnType::Memo:
-            store.SetText(row, col, CellBytes(stmt, i));
+            store.SetText(row, col, CellBytes(stmt, i, storage));
             return true;
         case ColumnType::SmallInt:
             whole = WholeCell(stmt, i, storage, base::kSmallintRange);
@@ -419,7 +421,7 @@ void ReadCell(sqlite3_stmt* stmt, int i, RowStore& store, size_t row, size_t col
         return;  // a new row's cells are null already
     }
     if (!ReadTyped(stmt, i, storage, store, row, col)) {
-        store.Set(row, col, base::Variant(std::string(CellBytes(stmt, i))));
+        store.Set(row, col, base::Variant(std::string(CellBytes(stmt, i, storage))));
     }
 }
 
