@@ -77,9 +77,9 @@ class RowFeed {
 public:
     virtual ~RowFeed() = default;
     // The rows the result has in all, read or not, in the state of the file the rows come from. A
-    // feed counts them at the open, or only when their number is first asked for; a read of the
-    // rest asks for it once it has read the rows it was to read, so a result whose rest all comes
-    // in its first read is never counted. A count made when asked throws as Read does, but the
+    // feed counts them at the open, or only when their number is first asked for (Rowset::ReadTo
+    // asks before it reads on); a read of the rest (Read) never asks, so a result read to its end
+    // before anyone asks is never counted. A count made when asked throws as Read does, but the
     // feed goes on.
     virtual size_t Total() const = 0;
     // True once the last row is read, or once a read failed.
