@@ -146,7 +146,7 @@ TEST_F(ServerReading, AServerLostWhileTheRestIsReadIsReported) {
     ASSERT_FALSE(rows->Complete());
     servertest::Conn super = servertest::Connect(servertest::SuperuserUri());
     ASSERT_TRUE(servertest::Exec(super.get(),
-                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
                                  "WHERE usename = 'owner' AND state = 'idle in transaction'"));
     const std::string lost = Message([&] { rows->ReadAll(); });
     EXPECT_EQ(lost.rfind("The connection to the server holding '" + source + "' was lost", 0), 0u)

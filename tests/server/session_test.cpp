@@ -359,7 +359,7 @@ TEST_F(ServerSession, ALostConnectionIsReportedWhatWasSavedStaysAndTheNextCallCo
     servertest::Conn super = servertest::Connect(servertest::SuperuserUri());
     ASSERT_TRUE(super);
     ASSERT_TRUE(servertest::Exec(super.get(),
-                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
                                  "WHERE usename = 'owner' AND pid <> pg_backend_pid()"));
     RowImage next = Image(*scores, 1);
     Change(next, 1, base::Variant(std::int16_t{43}));
