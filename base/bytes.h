@@ -39,12 +39,15 @@ inline bool SameBytes(std::string_view a, std::string_view b) {
     if (n >= 4) {
         return half(p) == half(q) && half(p + n - 4) == half(q + n - 4);
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] != q[i]) {
-            return false;
-        }
+    auto pair = [](const char* s) {
+        std::uint16_t v;
+        std::memcpy(&v, s, sizeof v);
+        return v;
+    };
+    if (n >= 2) {
+        return pair(p) == pair(q) && pair(p + n - 2) == pair(q + n - 2);
     }
-    return true;
+    return n == 0 || p[0] == q[0];
 }
 
 }  // namespace base

@@ -17,8 +17,6 @@ namespace base {
 
 namespace {
 
-std::atomic<char> g_decimal{0};
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -99,34 +97,37 @@ std::int32_t StrToInt(const std::string& text) {
     throw EConvertError(Format(msg::kNotValidInteger, {text}));
 }
 
-char DecimalSeparator() {
-    char c = g_decimal.load();
-    if (c == 0) {
-        // The environment's numeric locale, read without changing the process locale.
-        const char* name = std::getenv("LC_ALL");
-        if (!name || !*name) {
-            name = std::getenv("LC_NUMERIC");
-        }
-        if (!name || !*name) {
-            name = std::getenv("LANG");
-        }
-        c = '.';
-        if (name && *name) {
-            if (locale_t loc = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0))) {
-                const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-                if (radix && std::strlen(radix) == 1) {
-                    c = radix[0];
-                }
-                freelocale(loc);
-            }
-        }
-        g_decimal.store(c);
+namespace detail {
+
+std::atomic<char> g_decimalSeparator{0};
+
+char ReadDecimalSeparator() {
+    // The environment's numeric locale, read without changing the process locale.
+    const char* name = std::getenv("LC_ALL");
+    if (!name || !*name) {
+        name = std::getenv("LC_NUMERIC");
     }
+    if (!name || !*name) {
+        name = std::getenv("LANG");
+    }
+    char c = '.';
+    if (name && *name) {
+        if (locale_t loc = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0))) {
+            const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+            if (radix && std::strlen(radix) == 1) {
+                c = radix[0];
+            }
+            freelocale(loc);
+        }
+    }
+    g_decimalSeparator.store(c);
     return c;
 }
 
+}  // namespace detail
+
 void SetDecimalSeparator(char separator) {
-    g_decimal.store(separator);
+    detail::g_decimalSeparator.store(separator);
 }
 
 std::optional<double> TryStrToFloat(const std::string& text) {

@@ -1,6 +1,7 @@
 // The text conversions the programs rely on, with their exact rules.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,19 @@ double StrToFloat(const std::string& text);
 // trailing zeros, the locale's decimal separator, exponent form only for very large or small.
 std::string FloatToStr(double value);
 
+namespace detail {
+// The separator once known (0 before the first use); read inline, as a filter's comparison asks
+// for it on every record.
+extern std::atomic<char> g_decimalSeparator;
+// Reads the environment's numeric locale and keeps the answer.
+char ReadDecimalSeparator();
+}  // namespace detail
+
 // The user's decimal separator, taken from the environment's numeric locale on first use.
-char DecimalSeparator();
+inline char DecimalSeparator() {
+    const char c = detail::g_decimalSeparator.load();
+    return c != 0 ? c : detail::ReadDecimalSeparator();
+}
 // Tests (and the application object, once Qt has read the locale) may set it.
 void SetDecimalSeparator(char separator);
 

@@ -192,28 +192,13 @@ std::string VarToStr(const Variant& v) {
     return v.IsNull() ? std::string() : v.AsString();
 }
 
-namespace {
+namespace detail {
 
-// The number a condition's text stands for, if any. A filter compares every record with the same
-// text, so the last conversion is kept; it holds only for the same bytes under the same
-// separator. It is kept in plain bytes (a text longer than they hold is converted every time), so
-// that reading it needs no guard for a first use in the thread.
-struct ConvertedCondition {
-    char separator = 0;
-    size_t size = SIZE_MAX;  // none yet
-    char bytes[64] = {};
-    bool isNumber = false;
-    double number = 0;
-};
+constinit thread_local ConvertedCondition t_lastCondition;
 
-// The conversion of `text`, kept for the next call when its bytes fit.
-const ConvertedCondition& ConditionNumber(const std::string& text) {
-    thread_local ConvertedCondition last;
+const ConvertedCondition& ConvertCondition(const std::string& text) {
+    ConvertedCondition& last = t_lastCondition;
     const char separator = DecimalSeparator();
-    if (separator == last.separator && text.size() == last.size &&
-        SameBytes(text, std::string_view(last.bytes, last.size))) {
-        return last;
-    }
     const std::optional<double> number = TryStrToFloat(text);
     last.separator = separator;
     last.size = SIZE_MAX;
@@ -226,26 +211,20 @@ const ConvertedCondition& ConditionNumber(const std::string& text) {
     return last;
 }
 
-auto Order(auto a, auto b) {
-    return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
+void ThrowInvalidConversion() {
+    InvalidConversion();
 }
 
-VarCompare CompareNumberWithText(double left, const std::string& right) {
-    const ConvertedCondition& r = ConditionNumber(right);
-    if (!r.isNumber) {
-        InvalidConversion();
-    }
-    return Order(left, r.number);
-}
-
-// CompareWithText for a text, true-or-false, an array or an object on the left.
 VarCompare CompareOtherWithText(const Variant& left, const std::string& right) {
+    auto order = [](auto a, auto b) {
+        return a < b ? VarCompare::Less : (b < a ? VarCompare::Greater : VarCompare::Equal);
+    };
     switch (left.Type()) {
         case VarType::String:
-            return Order(CompareGbk(left.String(), right), 0);
+            return order(CompareGbk(left.String(), right), 0);
         case VarType::Boolean: {
             bool r = Variant(right).AsBoolean();
-            return Order(static_cast<int>(left.Boolean()), static_cast<int>(r));
+            return order(static_cast<int>(left.Boolean()), static_cast<int>(r));
         }
         case VarType::Array:
         case VarType::Dispatch:
@@ -255,21 +234,6 @@ VarCompare CompareOtherWithText(const Variant& left, const std::string& right) {
     }
 }
 
-}  // namespace
-
-VarCompare CompareWithText(const Variant& left, const std::string& right) {
-    // The score fields' kinds and null in place, as a filter meets them on every record.
-    switch (left.Type()) {
-        case VarType::Empty:
-        case VarType::Null:
-            return VarCompare::Less;
-        case VarType::Smallint:
-            return CompareNumberWithText(left.Smallint(), right);
-        case VarType::Integer:
-            return CompareNumberWithText(left.Integer(), right);
-        default:
-            return CompareOtherWithText(left, right);
-    }
-}
+}  // namespace detail
 
 }  // namespace base
