@@ -304,7 +304,7 @@ TField* TDataSet::FieldByName(const std::string& name) const {
     return f;
 }
 
-base::Variant TDataSet::FieldValues(const std::string& names) const {
+base::Variant TDataSet::FieldValuesOf(const std::string& names) const {
     if (lastLookup_.oneName && lastLookup_.Holds(names)) {
         // What the field's Value reads, without the step through it: one of this data set's
         // fields, not being validated, reads the record this data set says.

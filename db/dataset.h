@@ -91,7 +91,18 @@ public:
     // As FindField; raises "<name>: Field '<fieldName>' not found" when there is none.
     TField* FieldByName(const std::string& name) const;
     // The value of a field by name; several names separated by ";" give an array of values.
-    base::Variant FieldValues(const std::string& names) const;
+    // A filter's test reading the field last found by the same name reads the cell straight
+    // from the cursor, inline (what the field's Value reads there: the record under the test).
+    base::Variant FieldValues(const std::string& names) const {
+        if (state_ == TDataSetState::dsFilter && lastLookup_.oneName && lastLookup_.Holds(names)) {
+            const TField& field = *lastLookup_.field;
+            const int col = field.ColumnIndex();
+            if (field.DataSet() == this && !field.ValidatingValue() && col >= 0) {
+                return recordset_->ValueAt(filterPos_, static_cast<size_t>(col));
+            }
+        }
+        return FieldValuesOf(names);
+    }
     // Declared field components (the window definition) are the only fields when present.
     void AddDeclaredField(TField* field);
     void RemoveField(TField* field);
@@ -213,6 +224,8 @@ private:
     // The invariants tabled above; nothing in a release build.
     void AssertInvariants() const;
 
+    // FieldValues other than a filter's test reading the field last found.
+    base::Variant FieldValuesOf(const std::string& names) const;
     // FieldValues for a name other than the one last found: looked up, or several names.
     base::Variant FieldValuesByName(const std::string& names) const;
     void SetState(TDataSetState state);
