@@ -35,7 +35,7 @@ char ReadDecimalSeparator();
 
 // The user's decimal separator, taken from the environment's numeric locale on first use.
 inline char DecimalSeparator() {
-    const char c = detail::g_decimalSeparator.load();
+    const char c = detail::g_decimalSeparator.load(std::memory_order_relaxed);
     return c != 0 ? c : detail::ReadDecimalSeparator();
 }
 // Tests (and the application object, once Qt has read the locale) may set it.

@@ -221,7 +221,10 @@ const ConvertedCondition& ConvertCondition(const std::string& text);
 // The conversion of `text`: the one kept, when it is of the same bytes under the same separator.
 inline const ConvertedCondition& ConditionNumber(const std::string& text) {
     const ConvertedCondition& last = t_lastCondition;
-    if (text.size() == last.size && last.separator == DecimalSeparator() &&
+    // The separator as DecimalSeparator reads it; before its first use the text is converted,
+    // which reads it.
+    const char separator = g_decimalSeparator.load(std::memory_order_relaxed);
+    if (separator != 0 && separator == last.separator && text.size() == last.size &&
         SameBytes(text, std::string_view(last.bytes, last.size))) {
         return last;
     }

@@ -45,7 +45,7 @@ public:
 
     // The value as a variant of the column's kind (null when empty). A null and a whole number
     // are read inline (below), as a filter or a grid reads every row's cell in turn.
-    base::Variant Get(size_t row, size_t col) const;
+    [[gnu::always_inline]] base::Variant Get(size_t row, size_t col) const;
     bool IsNull(size_t row, size_t col) const { return columns_[col].nulls.Test(row); }
     // The bytes of a Text or Memo cell, empty when null, with no copy: valid until the store
     // next changes. Any other kind is a programming error (std::logic_error).
