@@ -133,6 +133,28 @@ TEST(CompareWithText, FollowsAChangedTextOrSeparator) {
     base::SetDecimalSeparator(previous);
 }
 
+// The kept conversion holds texts of up to 64 bytes; a longer one (blanks around a number) is
+// converted every time, and texts that agree in their first 64 bytes stay apart.
+TEST(CompareWithText, FollowsTextsLongerThanTheKeptBytes) {
+    const std::string blanks(62, ' ');
+    for (const std::string& pad : {std::string(), blanks, blanks + " ", blanks + "  "}) {
+        const std::string sixty = pad + "60";
+        const std::string sixtyOne = pad + "61";
+        const std::string notANumber = pad + "6o";
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(base::CompareWithText(Variant(std::int16_t{60}), sixty), VarCompare::Equal)
+                << sixty.size();
+            EXPECT_EQ(base::CompareWithText(Variant(std::int16_t{60}), sixtyOne), VarCompare::Less)
+                << sixtyOne.size();
+            EXPECT_THROW(base::CompareWithText(Variant(std::int32_t{60}), notANumber),
+                         base::EVariantError)
+                << notANumber.size();
+            EXPECT_EQ(base::CompareWithText(Variant(std::int32_t{61}), sixty), VarCompare::Greater)
+                << sixty.size();
+        }
+    }
+}
+
 TEST(CompareWithText, SeveralFieldsAreNoOperation) {
     try {
         base::CompareWithText(Variant::Array({Variant("a"), Variant("b")}), "a");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/exceptions.h"
+#include "base/variant.h"
 #include "db/ado_components.h"
 #include "db/fields.h"
 #include "fixture.h"
@@ -148,6 +149,46 @@ TEST(FieldLookup, AFieldBeingValidatedReadsByNameAsTheValueBeingWritten) {
     EXPECT_EQ(seen, (std::vector<std::int32_t>{77, 77}));
     EXPECT_EQ(table.FieldValues("语文").AsInteger(), 77);
     table.Cancel();
+    EXPECT_EQ(table.FieldValues("语文").AsInteger(), 50);
+}
+
+// In a filter's test a field read by name reads the record under the test, as the field itself
+// does, for every kind of column and for null, whether the name is the one last asked for or
+// the test reads several names in turn.
+TEST(FieldLookup, AFilterReadsTheRecordUnderTheTestByAnyName) {
+    TempFolder folder;
+    Exec("S.mdb",
+         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 编号 INTEGER, 平均 DOUBLE);"
+         "INSERT INTO 成绩单 VALUES ('A', 50, 70000, 1.5), (NULL, NULL, NULL, NULL),"
+         " ('C', -3, -2, 0.25), ('丁', 100, 2147483647, -1e300);");
+    db::TADOTable table;
+    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.SetTableName("成绩单");
+    table.Open();
+    const std::vector<std::string> names = {"姓名", "语文", "编号", "平均"};
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"语文"}, names,
+          std::vector<std::string>{"平均", "平均", "姓名", "语文", "语文"}}) {
+        std::vector<std::vector<base::Variant>> byName, byField;
+        table.OnFilterRecord = [&](db::TDataSet& ds, bool& accept) {
+            byName.emplace_back();
+            byField.emplace_back();
+            for (const std::string& name : order) {
+                byName.back().push_back(ds.FieldValues(name));
+                byField.back().push_back(ds.FindField(name)->Value());
+            }
+            accept = false;
+        };
+        table.SetFiltered(true);
+        EXPECT_TRUE(table.Eof());
+        table.SetFiltered(false);
+        ASSERT_GE(byName.size(), 4u);
+        EXPECT_EQ(byName, byField);
+        EXPECT_EQ(byName[0][0], table.FieldByName(order[0])->Value());
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_TRUE(byName[1][i].IsNull()) << order[i];
+        }
+    }
     EXPECT_EQ(table.FieldValues("语文").AsInteger(), 50);
 }
 
