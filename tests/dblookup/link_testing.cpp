@@ -10,7 +10,6 @@
 #include "forms/dbgrid.h"
 #include "forms/dblookup.h"
 #include "provider/provider.h"
-#include "provider/sqlite_session.h"
 #include "tests/support/input.h"
 #include "tests/support/sqlite_file.h"
 
@@ -27,6 +26,7 @@ public:
 
     const std::string& FileName() const override { return real_->FileName(); }
     bool ReadOnly() const override { return real_->ReadOnly(); }
+    provider::SqlDialect Dialect() const override { return real_->Dialect(); }
     provider::OpenResult Open(const std::string& source, provider::SourceKind kind,
                               const std::vector<provider::Param>& params) override {
         if (kind == provider::SourceKind::Statement) {
@@ -90,7 +90,7 @@ std::vector<std::string> QueryRows(const std::string& file, const std::string& q
 StatementLog::StatementLog()
     : runs_(std::make_shared<std::vector<Run>>()),
       factory_([runs = runs_](const std::string& connectionString) {
-          return std::make_unique<LoggingSession>(provider::OpenSqliteSession(connectionString),
+          return std::make_unique<LoggingSession>(testcore::OpenRealSession(connectionString),
                                                   runs);
       }) {}
 

@@ -16,7 +16,6 @@
 #include "forms/button.h"
 #include "forms/combobox.h"
 #include "forms/dbgrid.h"
-#include "provider/sqlite_session.h"
 #include "tests/support/input.h"
 
 namespace programtest {
@@ -42,6 +41,7 @@ public:
 
     const std::string& FileName() const override { return real_->FileName(); }
     bool ReadOnly() const override { return real_->ReadOnly(); }
+    provider::SqlDialect Dialect() const override { return real_->Dialect(); }
     provider::OpenResult Open(const std::string& source, provider::SourceKind kind,
                               const std::vector<provider::Param>& params) override {
         SentSource sent{source, kind, {}};
@@ -206,7 +206,7 @@ void Click(forms::TButton& button) {
 SentSources::SentSources()
     : sent_(std::make_shared<std::vector<SentSource>>()),
       factory_([sent = sent_](const std::string& connectionString) {
-          return std::make_unique<RecordingSession>(provider::OpenSqliteSession(connectionString),
+          return std::make_unique<RecordingSession>(testcore::OpenRealSession(connectionString),
                                                     sent);
       }) {}
 

@@ -1,8 +1,13 @@
 #include "tests/testcore/session.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "base/exceptions.h"
+#include "provider/sqlite_session.h"
+#ifdef DBSUITE_WITH_SERVER
+#include "provider/pg_session.h"
+#endif
 
 namespace testcore {
 
@@ -24,6 +29,21 @@ ScopedSessionFactory::ScopedSessionFactory(provider::SessionFactory factory) {
 
 ScopedSessionFactory::~ScopedSessionFactory() {
     provider::SetSessionFactory({});
+}
+
+std::unique_ptr<provider::Session> OpenRealSession(const std::string& connectionString) {
+    // As provider::OpenSession chooses (provider/session_factory.cpp).
+    const char* server = std::getenv("DBSUITE_SERVER");
+    if (server != nullptr && *server != '\0') {
+#ifdef DBSUITE_WITH_SERVER
+        return provider::OpenServerSession(server, connectionString);
+#else
+        throw base::EProviderError(
+            "DBSUITE_SERVER is set, but this build cannot open a database server (libpq was not "
+            "found when it was built)");
+#endif
+    }
+    return provider::OpenSqliteSession(connectionString);
 }
 
 }  // namespace testcore

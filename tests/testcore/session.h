@@ -1,7 +1,9 @@
-// Sessions of a test's own choosing in place of the provider's: one that fails every open, and
-// the scope in which provider::OpenSession makes them.
+// Sessions of a test's own choosing in place of the provider's: one that fails every open, the
+// scope in which provider::OpenSession makes them, and the provider's own session for those that
+// wrap it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,5 +40,10 @@ public:
     ScopedSessionFactory(const ScopedSessionFactory&) = delete;
     ScopedSessionFactory& operator=(const ScopedSessionFactory&) = delete;
 };
+
+// The session that provider::OpenSession makes when no factory replaces it: on the server that
+// DBSUITE_SERVER names while it is set (a test over the server, backend.h), else on the file. A
+// factory that records what is asked of the real session opens it so, over either store.
+std::unique_ptr<provider::Session> OpenRealSession(const std::string& connectionString);
 
 }  // namespace testcore
