@@ -1,10 +1,10 @@
-// keylink as the user meets it: the real window from its real definition over a copy of the sample
-// DEPT.mdb (managers B01 王建国, C01 李明华, C02 张志强, C03 陈晓东 without employees, D01 刘德明,
-// D02 赵文静, D03 孙立新, D01 周海涛 sharing 刘德明's code), the lookup box picked with the mouse,
-// the keys and by typing, the employee grid read back as drawn, and the file read with SQLite.
+// keylink as the user meets it: the real window from its real definition over the sample DEPT, a
+// copy of the file or a server schema (managers B01 王建国, C01 李明华, C02 张志强, C03 陈晓东
+// without employees, D01 刘德明, D02 赵文静, D03 孙立新, D01 周海涛 sharing 刘德明's code), the
+// lookup box picked with the mouse, the keys and by typing, the employee grid read back as drawn,
+// and the store read with SQLite or libpq.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -17,7 +17,7 @@
 #include "tests/dblookup/link_testing.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -30,25 +30,26 @@ using linktest::Names;
 using std::chrono::milliseconds;
 using testsupport::Boxes;
 
-constexpr const char* kDept = "DEPT.mdb";
+constexpr const char* kDept = "DEPT";
 
-class KeyLink : public testing::Test {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h), but for those
+// of the fixture marked "File only".
+class KeyLink : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    // With `withSample` false the folder holds no database at all.
-    explicit KeyLink(bool withSample = true)
-        : folder_(linktest::SampleFolder(),
-                  withSample ? std::vector<std::string>{kDept} : std::vector<std::string>{}) {}
+    // With `withSample` false there is no database at all.
+    explicit KeyLink(bool withSample = true) : ProgramOnBoth("keylink"), withSample_(withSample) {}
 
-    void Start() {
-        form = forms::NewForm<TForm1>();
-        box = form->DBLookupComboBox1;
-        grid = form->DBGrid1;
+    // The sample made, changed by `sql` when given, then the window started as keylink's main does.
+    void Start(const std::string& sql = "") {
+        StartOn(withSample_ ? std::vector<std::string>{kDept} : std::vector<std::string>{}, sql);
+        ASSERT_NE(form_, nullptr);
+        box = form_->DBLookupComboBox1;
+        grid = form_->DBGrid1;
         box->SetClock([this] { return now; });
-        ASSERT_TRUE(testsupport::ShowActive(*form));
     }
 
     Names Employees() const { return linktest::GridColumn(*grid, "姓名"); }
-    std::string Manager() const { return form->ADOTable1->FieldByName("主管姓名")->AsString(); }
+    std::string Manager() const { return form_->ADOTable1->FieldByName("主管姓名")->AsString(); }
     QWidget* Box() const { return box->Widget(); }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         testsupport::PressKey(Box(), key, modifiers);
@@ -91,28 +92,29 @@ protected:
         EXPECT_TRUE(box->KeyValue().IsNull());
     }
 
-    testsupport::ScopedTempDir folder_;
-    forms::FormPtr<TForm1> form;
     forms::TDBLookupComboBox* box = nullptr;
     forms::TDBGrid* grid = nullptr;
     milliseconds now{5'000'000};
+
+private:
+    bool withSample_;
 };
 
-TEST_F(KeyLink, TheWindowIsAsDefined) {
+TEST_P(KeyLink, TheWindowIsAsDefined) {
     Start();
-    EXPECT_EQ(form->Caption(), "keylink");
-    EXPECT_EQ(form->Widget()->windowTitle().toStdString(), "keylink");
-    EXPECT_EQ(form->ClientWidth(), 435);
-    EXPECT_EQ(form->ClientHeight(), 176);
-    EXPECT_FALSE(form->AutoScroll());
+    EXPECT_EQ(form_->Caption(), "keylink");
+    EXPECT_EQ(form_->Widget()->windowTitle().toStdString(), "keylink");
+    EXPECT_EQ(form_->ClientWidth(), 435);
+    EXPECT_EQ(form_->ClientHeight(), 176);
+    EXPECT_FALSE(form_->AutoScroll());
     struct Place {
         forms::TControl* control;
         int left, top, width, height;
     } places[] = {
-        {form->Label1, 24, 16, 73, 13},
-        {form->Label2, 136, 16, 105, 13},
-        {form->DBLookupComboBox1, 0, 40, 105, 21},
-        {form->DBGrid1, 112, 40, 320, 120},
+        {form_->Label1, 24, 16, 73, 13},
+        {form_->Label2, 136, 16, 105, 13},
+        {form_->DBLookupComboBox1, 0, 40, 105, 21},
+        {form_->DBGrid1, 112, 40, 320, 120},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.control->Name());
@@ -121,18 +123,18 @@ TEST_F(KeyLink, TheWindowIsAsDefined) {
         EXPECT_EQ(p.control->Width(), p.width);
         EXPECT_EQ(p.control->Height(), p.height);
     }
-    EXPECT_EQ(form->Label1->Caption(), "主管姓名");
-    EXPECT_EQ(form->Label2->Caption(), "部门员工列表");
-    EXPECT_EQ(box->ListSource(), form->DataSource1);
+    EXPECT_EQ(form_->Label1->Caption(), "主管姓名");
+    EXPECT_EQ(form_->Label2->Caption(), "部门员工列表");
+    EXPECT_EQ(box->ListSource(), form_->DataSource1);
     EXPECT_EQ(box->KeyField(), "部门代码");
     EXPECT_EQ(box->ListField(), "主管姓名");
     EXPECT_EQ(box->DataSource(), nullptr);
     EXPECT_EQ(box->DropDownRows(), 7);
-    EXPECT_EQ(grid->DataSource(), form->DataSource2);
-    EXPECT_EQ(form->ADOTable2->MasterSource(), form->DataSource1);
-    EXPECT_EQ(form->ADOTable2->MasterFields(), "部门代码");
-    EXPECT_EQ(form->ADOTable2->IndexFieldNames(), "部门代号");
-    EXPECT_EQ(form->Connection1->ConnectionString(),
+    EXPECT_EQ(grid->DataSource(), form_->DataSource2);
+    EXPECT_EQ(form_->ADOTable2->MasterSource(), form_->DataSource1);
+    EXPECT_EQ(form_->ADOTable2->MasterFields(), "部门代码");
+    EXPECT_EQ(form_->ADOTable2->IndexFieldNames(), "部门代号");
+    EXPECT_EQ(form_->Connection1->ConnectionString(),
               "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=Admin;Data Source=DEPT.mdb;"
               "Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:System database=\"\";"
               "Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";"
@@ -141,24 +143,24 @@ TEST_F(KeyLink, TheWindowIsAsDefined) {
               "Jet OLEDB:New Database Password=\"\";Jet OLEDB:Create System Database=False;"
               "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
               "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
-    EXPECT_FALSE(form->Connection1->LoginPrompt());
+    EXPECT_FALSE(form_->Connection1->LoginPrompt());
     EXPECT_EQ(linktest::GridColumn(*grid, "部门代号"), (Names{"B01", "B01"}));
     EXPECT_GE(linktest::GridColumnIndex(*grid, "职称"), 0);
 }
 
-TEST_F(KeyLink, AtStartTheBoxIsEmptyWhileTheGridShowsTheFirstDepartment) {
+TEST_P(KeyLink, AtStartTheBoxIsEmptyWhileTheGridShowsTheFirstDepartment) {
     Start();
     EXPECT_EQ(box->Text(), "");
     EXPECT_TRUE(box->KeyValue().IsNull());
     EXPECT_EQ(Manager(), "王建国");
     EXPECT_EQ(Employees(), kB01);
-    EXPECT_EQ(form->ActiveControl(), box);
+    EXPECT_EQ(form_->ActiveControl(), box);
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(KeyLink, TheFirstOpeningMakesTheFirstManagerCurrent) {
+TEST_P(KeyLink, TheFirstOpeningMakesTheFirstManagerCurrent) {
     Start();
-    form->ADOTable1->Last();  // the master moved by other means than the box
+    form_->ADOTable1->Last();  // the master moved by other means than the box
     ASSERT_EQ(Employees(), kD01);
     linktest::ClickBox(*box);
     ASSERT_TRUE(box->ListVisible());
@@ -170,7 +172,7 @@ TEST_F(KeyLink, TheFirstOpeningMakesTheFirstManagerCurrent) {
     EXPECT_EQ(box->Text(), "");
 }
 
-TEST_F(KeyLink, TheGridFollowsTheOpenListBeforeAnythingIsAccepted) {
+TEST_P(KeyLink, TheGridFollowsTheOpenListBeforeAnythingIsAccepted) {
     Start();
     Pick(1);
     ASSERT_EQ(box->Text(), "李明华");
@@ -212,12 +214,13 @@ TEST_F(KeyLink, TheGridFollowsTheOpenListBeforeAnythingIsAccepted) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(KeyLink, EachPickShowsItsManagerAndTheDepartmentsEmployees) {
+TEST_P(KeyLink, EachPickShowsItsManagerAndTheDepartmentsEmployees) {
     struct Case {
         int index;
         const char* shown;  // the box's text and the master's current manager
         Names employees;
     } cases[] = {
+        {1, "李明华", kC01},
         {2, "张志强", kC02},
         {3, "陈晓东", {}},  // a department without employees empties the grid
         {5, "赵文静", {"谢芳", "韩磊"}},
@@ -234,9 +237,10 @@ TEST_F(KeyLink, EachPickShowsItsManagerAndTheDepartmentsEmployees) {
         EXPECT_EQ(Manager(), c.shown);
         EXPECT_EQ(Employees(), c.employees);
     }
+    EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(KeyLink, AnotherManagerOfTheSameCodeKeepsTheCurrentEmployee) {
+TEST_P(KeyLink, AnotherManagerOfTheSameCodeKeepsTheCurrentEmployee) {
     Start();
     Pick(4);  // 刘德明, D01
     linktest::ClickCell(*grid, 2, "姓名");
@@ -247,15 +251,15 @@ TEST_F(KeyLink, AnotherManagerOfTheSameCodeKeepsTheCurrentEmployee) {
     Press(Qt::Key_End);  // 周海涛, D01 too
     EXPECT_EQ(Manager(), "周海涛");
     EXPECT_EQ(grid->CurrentRow(), 2);
-    EXPECT_EQ(form->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
+    EXPECT_EQ(form_->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
     Press(Qt::Key_Return);
     EXPECT_EQ(box->Text(), "刘德明");
     EXPECT_EQ(Manager(), "刘德明");
-    EXPECT_EQ(form->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
+    EXPECT_EQ(form_->ADOTable2->FieldByName("姓名")->AsString(), "宋涛");
     EXPECT_EQ(Employees(), kD01);
 }
 
-TEST_F(KeyLink, UpAndDownInTheClosedBoxStepThroughTheManagers) {
+TEST_P(KeyLink, UpAndDownInTheClosedBoxStepThroughTheManagers) {
     Start();
     Press(Qt::Key_Up);  // still empty: the first manager
     EXPECT_EQ(box->Text(), "王建国");
@@ -273,18 +277,17 @@ TEST_F(KeyLink, UpAndDownInTheClosedBoxStepThroughTheManagers) {
     EXPECT_FALSE(box->ListVisible());
 }
 
-TEST_F(KeyLink, AtTheLastManagerTheClosedBoxStaysOnIt) {
+TEST_P(KeyLink, AtTheLastManagerTheClosedBoxStaysOnIt) {
     // Without 周海涛 the last manager, 孙立新, has a code of its own.
-    linktest::ExecSql(kDept, "DELETE FROM 主管名单 WHERE 主管姓名 = '周海涛'");
-    Start();
+    Start("DELETE FROM 主管名单 WHERE 主管姓名 = '周海涛'");
     Pick(6);
     Press(Qt::Key_Down);
     EXPECT_EQ(box->Text(), "孙立新");
-    EXPECT_EQ(form->ADOTable1->RecNo(), 7);
+    EXPECT_EQ(form_->ADOTable1->RecNo(), 7);
     EXPECT_EQ(Employees(), (Names{"唐敏", "冯刚"}));
 }
 
-TEST_F(KeyLink, TypingPicksByTheBeginningOfTheName) {
+TEST_P(KeyLink, TypingPicksByTheBeginningOfTheName) {
     Start();
     struct Step {
         int pauseMs;
@@ -314,28 +317,31 @@ TEST_F(KeyLink, TypingPicksByTheBeginningOfTheName) {
     }
 }
 
-TEST_F(KeyLink, AnEmployeeInsertedStartsWithTheManagersCode) {
+TEST_P(KeyLink, AnEmployeeInsertedStartsWithTheManagersCodeAndReachesTheStore) {
     Start();
     Pick(2);  // 张志强, C02
     linktest::ClickCell(*grid, 0, "姓名");
     testsupport::PressKey(grid->KeyTarget(), Qt::Key_Insert);
-    ASSERT_EQ(form->ADOTable2->State(), db::TDataSetState::dsInsert);
+    ASSERT_EQ(form_->ADOTable2->State(), db::TDataSetState::dsInsert);
     EXPECT_EQ(grid->CellText(grid->CurrentRow(), linktest::GridColumnIndex(*grid, "部门代号")),
               "C02");
     testsupport::TypeText(grid->KeyTarget(), "新人");
     testsupport::PressKey(grid->KeyTarget(), Qt::Key_Return);
     testsupport::PressKey(grid->KeyTarget(), Qt::Key_Down);
-    EXPECT_EQ(form->ADOTable2->State(), db::TDataSetState::dsBrowse);
-    EXPECT_EQ(linktest::QueryRows(kDept, "SELECT 部门代号 FROM 员工名单 WHERE 姓名 = '新人'"),
+    EXPECT_EQ(form_->ADOTable2->State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(Db().Rows(kDept, "SELECT 部门代号 FROM 员工名单 WHERE 姓名 = '新人'"),
               (Names{"C02"}));
+    // The department picked again shows the new employee where it was inserted, above the first.
+    Pick(1);
+    Pick(2);
+    EXPECT_EQ(Employees(), (Names{"新人", "马丽", "何军"}));
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(KeyLink, AnEmptyManagerTableLeavesTheBoxNothingToList) {
-    linktest::ExecSql(kDept, "DELETE FROM 主管名单");
-    Start();
+TEST_P(KeyLink, AnEmptyManagerTableLeavesTheBoxNothingToList) {
+    Start("DELETE FROM 主管名单");
     EXPECT_TRUE(Boxes().Shown().empty());
-    EXPECT_TRUE(form->ADOTable2->Active());
+    EXPECT_TRUE(form_->ADOTable2->Active());
     linktest::ClickBox(*box);
     EXPECT_TRUE(box->ListVisible());
     EXPECT_EQ(box->ListRowCount(), 0);
@@ -348,26 +354,24 @@ TEST_F(KeyLink, AnEmptyManagerTableLeavesTheBoxNothingToList) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(KeyLink, WithoutTheManagersTheGridListsEveryEmployee) {
-    linktest::ExecSql(kDept, "DROP TABLE 主管名单");
-    Start();
+TEST_P(KeyLink, WithoutTheManagersTheGridListsEveryEmployee) {
+    Start("DROP TABLE 主管名单");
     EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '主管名单' in 'DEPT.mdb'"}));
-    EXPECT_FALSE(form->ADOTable1->Active());
-    ASSERT_TRUE(form->ADOTable2->Active());
-    EXPECT_EQ(form->ADOTable2->RecordCount(), 14);
+    EXPECT_FALSE(form_->ADOTable1->Active());
+    ASSERT_TRUE(form_->ADOTable2->Active());
+    EXPECT_EQ(form_->ADOTable2->RecordCount(), 14);
     // Sorted by code.
     EXPECT_EQ(linktest::GridColumn(*grid, "部门代号").front(), "B01");
-    form->ADOTable2->Last();
-    EXPECT_EQ(form->ADOTable2->FieldByName("部门代号")->AsString(), "D03");
+    form_->ADOTable2->Last();
+    EXPECT_EQ(form_->ADOTable2->FieldByName("部门代号")->AsString(), "D03");
     ExpectTheBoxDoesNothing();
     EXPECT_EQ(Boxes().Shown().size(), 1u);
 }
 
-TEST_F(KeyLink, WithoutTheEmployeesTheBoxStillMovesTheManagers) {
-    linktest::ExecSql(kDept, "DROP TABLE 员工名单");
-    Start();
+TEST_P(KeyLink, WithoutTheEmployeesTheBoxStillMovesTheManagers) {
+    Start("DROP TABLE 员工名单");
     EXPECT_EQ(Boxes().Texts(), (Names{"Cannot find the table or query '员工名单' in 'DEPT.mdb'"}));
-    EXPECT_FALSE(form->ADOTable2->Active());
+    EXPECT_FALSE(form_->ADOTable2->Active());
     Press(Qt::Key_Up);
     EXPECT_EQ(box->Text(), "王建国");
     Pick(3);
@@ -377,36 +381,34 @@ TEST_F(KeyLink, WithoutTheEmployeesTheBoxStillMovesTheManagers) {
     EXPECT_EQ(Boxes().Shown().size(), 1u);
 }
 
-TEST_F(KeyLink, ALinkFieldTheEmployeesLackFailsTheirOpening) {
-    linktest::ExecSql(kDept, "ALTER TABLE 员工名单 RENAME COLUMN 部门代号 TO 部门");
-    Start();
+TEST_P(KeyLink, ALinkFieldTheEmployeesLackFailsTheirOpening) {
+    Start("ALTER TABLE 员工名单 RENAME COLUMN 部门代号 TO 部门");
     EXPECT_EQ(Boxes().Texts(), (Names{"ADOTable2: Field '部门代号' not found."}));
-    EXPECT_FALSE(form->ADOTable2->Active());
+    EXPECT_FALSE(form_->ADOTable2->Active());
     EXPECT_EQ(grid->VisibleRowCount(), 0);
     Pick(1);
     EXPECT_EQ(box->Text(), "李明华");
     EXPECT_EQ(grid->VisibleRowCount(), 0);
 }
 
-TEST_F(KeyLink, AmongThousandsOfEmployeesEachPickShowsItsDepartment) {
+TEST_P(KeyLink, AmongThousandsOfEmployeesEachPickShowsItsDepartment) {
     // 3,000 more employees for 陈晓东's C03, and 3,000 of a department without a manager: more than
     // a table reads at open, so the rest is read while the window waits.
-    linktest::ExecSql(kDept,
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                      "6000) INSERT INTO 员工名单 (姓名, 部门代号) SELECT '员' || i, CASE i % 2 "
-                      "WHEN 0 THEN 'C03' ELSE 'Z99' END FROM n;");
     const Names c03Top = {"员2", "员4", "员6", "员8"};
     auto top = [this] {
         Names shown = Employees();
         shown.resize(std::min<size_t>(shown.size(), 4));
         return shown;
     };
-    Start();
+    Start(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO 员工名单 (姓名, 部门代号) SELECT '员' || i, CASE i % 2 WHEN 0 THEN 'C03' "
+        "ELSE 'Z99' END FROM n;");
     EXPECT_EQ(Employees(), kB01);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "at once" : "every employee read");
         Pick(3);  // 陈晓东, C03
-        EXPECT_EQ(form->ADOTable2->RecordCount(), 3000);
+        EXPECT_EQ(form_->ADOTable2->RecordCount(), 3000);
         EXPECT_EQ(top(), c03Top);
         Pick(1);  // 李明华, C01
         EXPECT_EQ(Employees(), kC01);
@@ -419,26 +421,31 @@ TEST_F(KeyLink, AmongThousandsOfEmployeesEachPickShowsItsDepartment) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
+// File only: the provider's message names the missing file's full path.
 class KeyLinkWithoutFile : public KeyLink {
 protected:
     KeyLinkWithoutFile() : KeyLink(false) {}
 };
 
-TEST_F(KeyLinkWithoutFile, ThreeBoxesThenNothingWorks) {
+TEST_P(KeyLinkWithoutFile, ThreeBoxesThenNothingWorks) {
     Start();
     // Connection1, then ADOTable1 and ADOTable2, each trying the connection again. The text ends
     // in a quote, which sorts below ".": no full stop is added.
     const std::string missing =
-        "Could not find file '" + (std::filesystem::current_path() / kDept).string() + "'";
+        "Could not find file '" + (std::filesystem::current_path() / "DEPT.mdb").string() + "'";
     EXPECT_EQ(Boxes().Texts(), (Names{missing, missing, missing}));
     const forms::BoxRequest error = testsupport::ErrorBox(missing);
     EXPECT_EQ(Boxes().Shown(), (std::vector<forms::BoxRequest>{error, error, error}));
-    EXPECT_FALSE(form->ADOTable1->Active());
-    EXPECT_FALSE(form->ADOTable2->Active());
+    EXPECT_FALSE(form_->ADOTable1->Active());
+    EXPECT_FALSE(form_->ADOTable2->Active());
     EXPECT_EQ(grid->VisibleRowCount(), 0);
     EXPECT_EQ(grid->ColumnCount(), 0);
     ExpectTheBoxDoesNothing();
     EXPECT_EQ(Boxes().Shown().size(), 3u);
 }
+
+DBSUITE_ON_BOTH_STORES(KeyLink);
+INSTANTIATE_TEST_SUITE_P(, KeyLinkWithoutFile, ::testing::Values(testcore::Store::File),
+                         testcore::StoreTestName);
 
 }  // namespace
