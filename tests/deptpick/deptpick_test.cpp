@@ -1,7 +1,8 @@
-// deptpick as the user meets it: the real window from its real definition over a copy of
-// DEPT.mdb holding known employees (one with an empty code, one whose code has a blank before
-// it); codes picked by mouse and by arrow key, typed key by key, pasted; the grid, every box and
-// every statement and parameter value sent read back, the file read with SQLite itself.
+// deptpick as the user meets it: the real window from its real definition over the sample DEPT, a
+// copy of the file or a server schema, holding known employees (one with an empty code, one whose
+// code has a blank before it); codes picked by mouse and by arrow key, typed key by key, pasted;
+// the grid, every box and every statement and parameter value sent read back, the store read with
+// SQLite or libpq.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -12,37 +13,39 @@
 #include "tests/querylist/window_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
-using programtest::Rows;
 using testsupport::Boxes;
 
-constexpr const char* kDept = "DEPT.mdb";
+constexpr const char* kDept = "DEPT";
 // The statement as the provider receives it: the marker a positional parameter.
 constexpr const char* kSent = "Select * FROM  员工名单 Where 部门代号 = ?\r\n";
 const std::vector<std::string> kTitles = {"姓名", "部门代号", "职称"};
 const std::vector<std::string> kNone;
 
-class DeptpickTest : public testing::Test {
+// Every test runs over the file and over a server schema (tests/testcore/on_both.h).
+class DeptpickTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    void SetUp() override {
-        programtest::CopySample(kDept);
-        programtest::ExecSql(kDept, R"(
+    DeptpickTest() : ProgramOnBoth("deptpick") {}
+
+    // The sample with the known employees, then the window started as deptpick's main does.
+    void OpenWindow() {
+        ASSERT_NO_THROW(Db().Sample(kDept));
+        ASSERT_NO_THROW(Db().Exec(kDept, R"(
             DELETE FROM 员工名单;
             INSERT INTO 员工名单 (姓名, 部门代号, 职称) VALUES
                 ('高红', 'B01', '文员'), ('郑凯', 'C01', '销售经理'), ('吴丹', 'C01', '销售代表'),
                 ('唐敏', 'D03', '工程师'), ('冯刚', 'D03', '技术员'), ('无名', '', '实习生'),
                 ('林前', ' C01', '文员');
-        )");
-        employees_ = programtest::QueryRows(kDept, "select * from 员工名单");
-    }
-
-    void OpenWindow() {
-        form_ = forms::NewForm<TForm1>();
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        )"));
+        employees_ = Stored();
+        StartOn({});
         ASSERT_GE(Grid().RowCapacity(), 3) << "the largest department must fit into the grid";
+    }
+    std::vector<std::string> Stored() {
+        return Db().Rows(kDept, "SELECT * FROM 员工名单 ORDER BY " + Db().AddedOrder());
     }
 
     forms::TComboBox& Combo() { return *form_->ComboBox1; }
@@ -68,15 +71,13 @@ protected:
         EXPECT_EQ(form_->ADOQuery1->Parameters()[0].Value, base::Variant(code)) << when;
     }
 
-    testsupport::ScopedTempDir dir_;
     // The connection's one session is opened with the window, so the log is there before it.
     programtest::SentSources sent_;
-    forms::FormPtr<TForm1> form_;
-    Rows employees_;
+    std::vector<std::string> employees_;
 };
 
 // Opened with depID still null, which no comparison matches: the titles and no rows.
-TEST_F(DeptpickTest, StartsWithTheTitlesAndNoRecords) {
+TEST_P(DeptpickTest, StartsWithTheTitlesAndNoRecords) {
     OpenWindow();
     EXPECT_EQ(form_->Caption(), "deptpick");
     EXPECT_EQ(form_->ClientWidth(), 431);
@@ -103,7 +104,7 @@ TEST_F(DeptpickTest, StartsWithTheTitlesAndNoRecords) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(DeptpickTest, APickShowsThatDepartmentsEmployees) {
+TEST_P(DeptpickTest, APickShowsThatDepartmentsEmployees) {
     struct Pick {
         int key;  // 0: a click on the item
         const char* code;
@@ -131,7 +132,7 @@ TEST_F(DeptpickTest, APickShowsThatDepartmentsEmployees) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(DeptpickTest, TheFirstArrowKeyPicksTheFirstCode) {
+TEST_P(DeptpickTest, TheFirstArrowKeyPicksTheFirstCode) {
     OpenWindow();
     sent_.Clear();
     programtest::PressInField(Combo(), Qt::Key_Down);
@@ -142,7 +143,7 @@ TEST_F(DeptpickTest, TheFirstArrowKeyPicksTheFirstCode) {
 
 // Every key that changes the text runs the statement again with the text as it then stands,
 // passed on exactly: blanks are part of the code, the empty text is a text and not null.
-TEST_F(DeptpickTest, EveryChangeRunsWithTheTextExactlyAsItStands) {
+TEST_P(DeptpickTest, EveryChangeRunsWithTheTextExactlyAsItStands) {
     struct Step {
         const char* what;
         const char* before;  // the text the key is pressed on (set without any event)
@@ -154,6 +155,11 @@ TEST_F(DeptpickTest, EveryChangeRunsWithTheTextExactlyAsItStands) {
         {"typing C", "", "C", "C", {}},
         {"typing 0", "C", "0", "C0", {}},
         {"typing 1", "C0", "1", "C01", {"郑凯", "吴丹"}},
+        {"a code in lower case",
+         "",
+         "c01",
+         "c01",
+         {"郑凯", "吴丹"}},  // codes ignore the case of A-Z
         {"a code no record has", "C0", "4", "C04", {}},
         {"a blank after a code", "C01", " ", "C01 ", {}},
         {"a blank before a code", "", " C01", " C01", {"林前"}},
@@ -186,8 +192,8 @@ TEST_F(DeptpickTest, EveryChangeRunsWithTheTextExactlyAsItStands) {
 }
 
 // A typed text is only ever the parameter's value: text that would change a statement composed
-// by joining matches no code, and the file is left as it was.
-TEST_F(DeptpickTest, ATextThatLooksLikeSqlIsOnlyAValue) {
+// by joining matches no code, and the store is left as it was.
+TEST_P(DeptpickTest, ATextThatLooksLikeSqlIsOnlyAValue) {
     const char* const texts[] = {
         "C01' OR '1'='1",     "' OR 1=1 --", "C01'; DELETE FROM 员工名单; --",
         "C01\" OR \"1\"=\"1", ":depID",
@@ -199,9 +205,11 @@ TEST_F(DeptpickTest, ATextThatLooksLikeSqlIsOnlyAValue) {
         ASSERT_EQ(Combo().Text(), text);
         ExpectOneRunWith(text, text);
         ExpectEmployees(kNone, text);
-        EXPECT_EQ(programtest::QueryRows(kDept, "select * from 员工名单"), employees_) << text;
+        EXPECT_EQ(Stored(), employees_) << text;
     }
     EXPECT_TRUE(Boxes().Shown().empty());
 }
+
+DBSUITE_ON_BOTH_STORES(DeptpickTest);
 
 }  // namespace
