@@ -79,7 +79,8 @@ struct SentSource {
 };
 
 // While it lives, every session opened goes through it and each source opened (a table, a
-// statement, with its parameters' values) is recorded on its way to the real provider.
+// statement, with its parameters' values) is recorded on its way to the real provider: the file's,
+// or the server's in a test over the server.
 class SentSources {
 public:
     SentSources();

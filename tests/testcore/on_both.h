@@ -37,3 +37,9 @@ inline std::string StoreTestName(const ::testing::TestParamInfo<Store>& info) {
 #define DBSUITE_ON_BOTH_STORES(Fixture)                                                     \
     INSTANTIATE_TEST_SUITE_P(, Fixture, ::testing::ValuesIn(::testcore::StoresUnderTest()), \
                              ::testcore::StoreTestName)
+
+// For a test about the file itself (a missing, damaged or moved file, its bytes, a fault injected
+// into SQLite) on a fixture derived from OnBothStores: its tests run over the file alone.
+#define DBSUITE_ON_THE_FILE_ONLY(Fixture)                                           \
+    INSTANTIATE_TEST_SUITE_P(, Fixture, ::testing::Values(::testcore::Store::File), \
+                             ::testcore::StoreTestName)
