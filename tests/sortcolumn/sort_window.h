@@ -1,12 +1,14 @@
 // What the two sort programs' window tests share (sortcolumn_test.cpp and
-// tests/sortpattern/sortpattern_test.cpp): the real window over a copy of STUDENTS1.mdb holding
-// the sort fixture's score records (tests/querylist/sort_fixture.h), the grid read back as sorted
-// by a column, and a text that names no sort column entered as a user enters it.
+// tests/sortpattern/sortpattern_test.cpp): the real window over the sample STUDENTS1, made as a
+// file or as a server schema (tests/testcore/on_both.h), holding the sort fixture's score records
+// (tests/querylist/sort_fixture.h), the grid read back as sorted by a column, and a text that
+// names no sort column entered as a user enters it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/combobox.h"
@@ -14,24 +16,29 @@
 #include "forms/form.h"
 #include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
+#include "tests/sortcolumn/sort_on_both.h"
 #include "tests/support/input.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace programtest {
 
 // Form: the program's TForm1, with its ComboBox1 of sort columns, its DBGrid1 and its ADOQuery1.
 template <class Form>
-class SortWindowTest : public testing::Test {
+class SortWindowTest : public testsupport::ProgramOnBoth<Form> {
 protected:
-    void SetUp() override {
-        CopySample(kStudents);
-        PutScores();
-    }
+    explicit SortWindowTest(std::string program)
+        : testsupport::ProgramOnBoth<Form>(std::move(program)) {}
+    using testsupport::ProgramOnBoth<Form>::form_;
 
-    // Creates and shows the window, which must have room for every record.
-    void OpenWindow() {
-        form_ = forms::NewForm<Form>();
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+    // Makes STUDENTS1 holding the fixture's records (or, `withDatabase` false, no database at
+    // all), then creates and shows the window, which must have room for every record.
+    void OpenWindow(bool withDatabase = true) {
+        if (withDatabase) {
+            this->StartOn({"STUDENTS1"}, kPutScoresSql);
+        } else {
+            this->StartOn({});
+        }
+        ASSERT_NE(form_, nullptr);
         ASSERT_GE(Grid().RowCapacity(), static_cast<int>(kScores.size()))
             << "the fixture's records must all fit into the grid";
     }
@@ -50,9 +57,6 @@ protected:
         EXPECT_EQ(form_->ADOQuery1->SQL().Text(), SortedStatement(column)) << when;
         EXPECT_EQ(form_->Caption(), caption) << when;
     }
-
-    testsupport::ScopedTempDir dir_;
-    forms::FormPtr<Form> form_;
 };
 
 // A text that names no sort column: none may run a statement. Each test has its own table.

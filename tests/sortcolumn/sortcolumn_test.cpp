@@ -1,7 +1,7 @@
-// sortcolumn as the user meets it: the real window from its real definition over a copy of
-// STUDENTS1.mdb holding five known score records; sort columns picked by mouse and by arrow key,
-// typed key by key, texts that are no sort column; the grid, the title, every box and every
-// statement sent read back.
+// sortcolumn as the user meets it: the real window from its real definition over the sample
+// STUDENTS1, made as a file or as a server schema, holding five known score records; sort columns
+// picked by mouse and by arrow key, typed key by key, texts that are no sort column; the grid, the
+// title, every box and every statement sent read back.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -32,17 +32,15 @@ constexpr const char* kConnection = programtest::kStudentsConnection;
 
 class SortcolumnTest : public programtest::SortWindowTest<TForm1> {
 protected:
-    void SetUp() override {
-        SortWindowTest::SetUp();
-        OpenWindow();
-    }
+    SortcolumnTest() : SortWindowTest("sortcolumn") {}
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenWindow()); }
 
     void ExpectSortedBy(const std::string& column, const std::string& when) {
         ExpectGridSortedBy(column, SortedStatement(column), when);
     }
 };
 
-TEST_F(SortcolumnTest, StartsUnsortedWithItsOwnTitle) {
+TEST_P(SortcolumnTest, StartsUnsortedWithItsOwnTitle) {
     EXPECT_EQ(form_->Caption(), "sortcolumn");
     EXPECT_EQ(Combo().Text(), "");
     EXPECT_EQ(Combo().Items().Lines(), (std::vector<std::string>{"语文", "英语", "数学"}));
@@ -54,7 +52,7 @@ TEST_F(SortcolumnTest, StartsUnsortedWithItsOwnTitle) {
 
 // Each accepted pick sends exactly the composed statement and echoes the SQL's Text, line break
 // included, in the title.
-TEST_F(SortcolumnTest, APickSortsByThePickedColumnAndShowsTheStatementInTheTitle) {
+TEST_P(SortcolumnTest, APickSortsByThePickedColumnAndShowsTheStatementInTheTitle) {
     programtest::SentSources sent;
     for (const char* column : {"英语", "数学", "语文"}) {
         sent.Clear();
@@ -77,7 +75,7 @@ TEST_F(SortcolumnTest, APickSortsByThePickedColumnAndShowsTheStatementInTheTitle
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(SortcolumnTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
+TEST_P(SortcolumnTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
     programtest::SentSources sent;
     programtest::TypeInto(Combo(), "数");
     EXPECT_TRUE(sent.All().empty());
@@ -92,7 +90,7 @@ TEST_F(SortcolumnTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
 
 // A change to a text that is no sort column runs nothing: grid, title and statement keep the
 // last sort.
-TEST_F(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
+TEST_P(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
     const programtest::NoSortColumn cases[] = {
         {"a blank after a name", "语文", 0, " ", "语文 "},
         {"a blank before a name", "语文", Qt::Key_Home, " ", " 语文"},
@@ -114,9 +112,31 @@ TEST_F(SortcolumnTest, ATextThatIsNoSortColumnChangesNothing) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
+DBSUITE_ON_BOTH_STORES(SortcolumnTest);
+
+class SortcolumnWithoutTheDatabase : public SortcolumnTest {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(SortcolumnWithoutTheDatabase, TheWindowOpensBlank) {
+    const std::string missing =
+        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
+    ASSERT_FALSE(missing.empty());
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(false));
+    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
+    EXPECT_EQ(Grid().ColumnCount(), 0);
+    EXPECT_EQ(form_->Caption(), "sortcolumn");
+}
+
+DBSUITE_ON_BOTH_STORES(SortcolumnWithoutTheDatabase);
+
+class SortcolumnOnTheFile : public SortcolumnTest {};
+
+// File only: the file is moved away and back.
 // Opening fails once the file is gone: the provider's message, a blank grid, the title of the
 // last sort that ran; the next accepted change tries again.
-TEST_F(SortcolumnTest, AFailedOpenKeepsTheTitleAndTheNextPickTriesAgain) {
+TEST_P(SortcolumnOnTheFile, AFailedOpenKeepsTheTitleAndTheNextPickTriesAgain) {
     programtest::ClickItem(Combo(), SortBy("英语").item);
     std::filesystem::rename(kStudents, "away.mdb");
     const std::string missing =
@@ -136,17 +156,6 @@ TEST_F(SortcolumnTest, AFailedOpenKeepsTheTitleAndTheNextPickTriesAgain) {
     EXPECT_EQ(Boxes().Shown().size(), 1u);
 }
 
-TEST_F(SortcolumnTest, WithoutTheDatabaseTheWindowOpensBlank) {
-    form_.reset();
-    Boxes().Clear();
-    std::filesystem::remove(kStudents);
-    const std::string missing =
-        programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
-    form_ = forms::NewForm<TForm1>();
-    ASSERT_TRUE(testsupport::ShowActive(*form_));
-    EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
-    EXPECT_EQ(Grid().ColumnCount(), 0);
-    EXPECT_EQ(form_->Caption(), "sortcolumn");
-}
+DBSUITE_ON_THE_FILE_ONLY(SortcolumnOnTheFile);
 
 }  // namespace

@@ -1,11 +1,11 @@
-// sortpattern as the user meets it: the real window from its real definition over a copy of
-// STUDENTS1.mdb holding five known score records (or none at all); sort columns picked by mouse
+// sortpattern as the user meets it: the real window from its real definition over the sample
+// STUDENTS1, made as a file or as a server schema, holding five known score records (or no
+// database at all); sort columns picked by mouse
 // and by arrow key, typed key by key, texts that are no sort column; the grid, the title, every
 // box and every statement sent read back.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,13 +23,14 @@ using testsupport::Boxes;
 using testsupport::ErrorBox;
 
 using programtest::kSorts;
-using programtest::kStudents;
 using programtest::SortBy;
 using programtest::SortedStatement;
 constexpr const char* kConnection = programtest::kStudentsConnection;
 
 class SortpatternTest : public programtest::SortWindowTest<TForm1> {
 protected:
+    SortpatternTest() : SortWindowTest("sortpattern") {}
+
     void ExpectBlank(const std::string& when) {
         EXPECT_FALSE(form_->ADOQuery1->Active()) << when;
         EXPECT_EQ(Grid().ColumnCount(), 0) << when;
@@ -42,9 +43,9 @@ protected:
     }
 };
 
-TEST_F(SortpatternTest, StartsBlankWithoutOpeningTheDatabase) {
+TEST_P(SortpatternTest, StartsBlankWithoutOpeningTheDatabase) {
     programtest::SentSources sent;
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     ExpectBlank("at start");
     EXPECT_TRUE(sent.All().empty());
     EXPECT_EQ(Combo().Text(), "");
@@ -57,8 +58,8 @@ TEST_F(SortpatternTest, StartsBlankWithoutOpeningTheDatabase) {
 
 // Picks by mouse and by arrow key, the first one opening the database; the pattern filled with
 // exactly the column's name is what the provider receives; the title never changes.
-TEST_F(SortpatternTest, APickSortsByThePickedColumn) {
-    OpenWindow();
+TEST_P(SortpatternTest, APickSortsByThePickedColumn) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
     struct Pick {
         const char* column;
@@ -85,8 +86,8 @@ TEST_F(SortpatternTest, APickSortsByThePickedColumn) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(SortpatternTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
-    OpenWindow();
+TEST_P(SortpatternTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
     programtest::TypeInto(Combo(), "数");
     EXPECT_TRUE(sent.All().empty());
@@ -100,7 +101,7 @@ TEST_F(SortpatternTest, TypingSortsOnlyOnceTheTextIsAWholeColumnName) {
 
 // A text that is no sort column runs nothing: the grid stays blank before the first accepted
 // pick, and keeps the last sort after it.
-TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
+TEST_P(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
     const programtest::NoSortColumn cases[] = {
         {"a blank after a name", "数学", 0, " ", "数学 "},
         {"a blank before a name", "数学", Qt::Key_Home, " ", " 数学"},
@@ -108,7 +109,7 @@ TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
         {"a part of a name", "", 0, "英", "英"},
         {"the whole text deleted", "语文", 0, nullptr, ""},
     };
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     for (bool afterAPick : {false, true}) {
         if (afterAPick) {
             programtest::ClickItem(Combo(), SortBy("英语").item);
@@ -131,14 +132,13 @@ TEST_F(SortpatternTest, ATextThatIsNoSortColumnChangesNothing) {
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-// The database is first opened by the first accepted pick, so a missing file shows nothing at
+// The database is first opened by the first accepted pick, so a missing database shows nothing at
 // start; each accepted change then shows the provider's message and leaves the grid blank.
-TEST_F(SortpatternTest, WithoutTheDatabaseEachAcceptedPickShowsTheProvidersError) {
-    std::filesystem::remove(kStudents);
+TEST_P(SortpatternTest, WithoutTheDatabaseEachAcceptedPickShowsTheProvidersError) {
     const std::string missing =
         programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
     ASSERT_FALSE(missing.empty());
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(false));
     ExpectBlank("at start");
     EXPECT_TRUE(Boxes().Shown().empty());
 
@@ -160,5 +160,7 @@ TEST_F(SortpatternTest, WithoutTheDatabaseEachAcceptedPickShowsTheProvidersError
     EXPECT_EQ(Boxes().Shown(), expected) << "only the whole name runs";
     ExpectBlank("after typing 数学");
 }
+
+DBSUITE_ON_BOTH_STORES(SortpatternTest);
 
 }  // namespace
