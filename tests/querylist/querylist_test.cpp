@@ -1,7 +1,8 @@
-// querylist as the user meets it: the real window from its real definition over a copy of
-// STUDENTS1.mdb holding five known score records, statements picked from the list by mouse and
-// by arrow key, typed key by key and pasted; every box counted and read, every statement the
-// provider received read back, the file read with SQLite itself.
+// querylist as the user meets it: the real window from its real definition over the sample
+// STUDENTS1, made as a file or as a server schema (tests/testcore/on_both.h), holding five known
+// score records, statements picked from the list by mouse and by arrow key, typed key by key and
+// pasted; every box counted and read, every statement the provider received read back, the store
+// read with SQLite or libpq.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -14,8 +15,8 @@
 #include "tests/querylist/window_driver.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/program_on_both.h"
 #include "tests/support/real_box.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using programtest::Rows;
 using testsupport::Boxes;
 using testsupport::ErrorBox;
 
-constexpr const char* kStudents = "STUDENTS1.mdb";
+constexpr const char* kSample = "STUDENTS1";
 constexpr const char* kConnection =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=STUDENTS1.mdb;Persist Security Info=False";
 const std::vector<std::string> kScoreTitles = {"姓名", "语文", "英语", "数学"};
@@ -57,27 +58,32 @@ forms::BoxRequest ConfirmBox(const std::string& statement,
     return {"Confirm", question + statement, forms::BoxIcon::Question, {"OK", "Cancel"}, 1};
 }
 
-class QuerylistTest : public testing::Test {
-protected:
-    void SetUp() override {
-        programtest::CopySample(kStudents);
-        programtest::ExecSql(kStudents, R"(
-            DELETE FROM 成绩单;
-            INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
-                ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
-                ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
-            DELETE FROM 通讯录;
-            INSERT INTO 通讯录 (姓名, 电话, 地址) VALUES
-                ('张三', '010-62751234', '北京市海淀区'), ('李四', '021-64381122', '上海市徐汇区');
-        )");
-    }
+// The score and address records the window starts over.
+constexpr const char* kRecords = R"(
+    DELETE FROM 成绩单;
+    INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+        ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+        ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
+    DELETE FROM 通讯录;
+    INSERT INTO 通讯录 (姓名, 电话, 地址) VALUES
+        ('张三', '010-62751234', '北京市海淀区'), ('李四', '021-64381122', '上海市徐汇区');
+)";
 
+// Every test but a few runs over the file and over a server schema.
+class QuerylistTest : public testsupport::ProgramOnBoth<TForm1> {
+protected:
+    QuerylistTest() : ProgramOnBoth("querylist") {}
+
+    // STUDENTS1 made, holding kRecords; the window started.
     void OpenWindow() {
-        form_ = forms::NewForm<TForm1>();
-        ASSERT_TRUE(testsupport::ShowActive(*form_));
+        StartOn({kSample}, kRecords);
+        ASSERT_NE(form_, nullptr);
         ASSERT_GE(form_->DBGrid1->RowCapacity(), static_cast<int>(kScores.size()))
             << "the fixture's records must all fit into the grid";
     }
+
+    // The rows of `sql` on the store, each its values joined by "|".
+    std::vector<std::string> Stored(const std::string& sql) { return Db().Rows(kSample, sql); }
 
     forms::TComboBox& Combo() { return *form_->ComboBox1; }
     const forms::TDBGrid& Grid() { return *form_->DBGrid1; }
@@ -89,19 +95,37 @@ protected:
         EXPECT_EQ(Grid().VisibleRowCount(), 0) << when;
     }
 
+    struct Question {
+        std::string statement;
+        const std::string* question;  // null: no question
+    };
+    // Pastes each statement, every question answered Cancel: the question asked, or none.
+    void AskEachAndCancel(const std::vector<Question>& statements) {
+        for (const Question& c : statements) {
+            Boxes().Clear();
+            Boxes().AnswerEvery("Confirm", "Cancel");
+            programtest::PasteInto(Combo(), c.statement);
+            if (c.question) {
+                EXPECT_EQ(Boxes().Shown(),
+                          std::vector<forms::BoxRequest>{ConfirmBox(c.statement, *c.question)})
+                    << c.statement;
+            } else {
+                EXPECT_TRUE(Boxes().Shown().empty() || Boxes().Shown()[0].title != "Confirm")
+                    << c.statement;
+            }
+        }
+    }
+
     void ExpectScores(const Rows& rows, const std::string& when) {
         EXPECT_EQ(programtest::Titles(Grid()), kScoreTitles) << when;
         EXPECT_EQ(programtest::ShownRows(Grid()), rows) << when;
         EXPECT_EQ(Grid().CurrentRow(), 0) << when;
     }
-
-    testsupport::ScopedTempDir dir_;
-    forms::FormPtr<TForm1> form_;
 };
 
-TEST_F(QuerylistTest, StartsWithTheWholeTableAndTheStoredTextNotRun) {
+TEST_P(QuerylistTest, StartsWithTheWholeTableAndTheStoredTextNotRun) {
     programtest::SentSources sent;
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     EXPECT_EQ(form_->Caption(), "querylist");
     EXPECT_EQ(Combo().Text(), "ComboBox1");
     EXPECT_EQ(Combo().Items().Lines(), kItems);
@@ -112,7 +136,7 @@ TEST_F(QuerylistTest, StartsWithTheWholeTableAndTheStoredTextNotRun) {
 }
 
 // Each pick runs the picked item's text with a line break after it, and nothing else.
-TEST_F(QuerylistTest, APickRunsThePickedStatement) {
+TEST_P(QuerylistTest, APickRunsThePickedStatement) {
     struct Pick {
         const char* how;
         int item;  // the item picked
@@ -121,7 +145,7 @@ TEST_F(QuerylistTest, APickRunsThePickedStatement) {
     const Pick byKeys[] = {{"Down", 0}, {"Down", 1}, {"Down", 2}, {"Up", 1}, {"Up", 0}};
     const int byMouse[] = {2, 0, 1};
 
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
     for (int item : byMouse) {
         const std::string when = "clicking item " + std::to_string(item);
@@ -147,14 +171,15 @@ TEST_F(QuerylistTest, APickRunsThePickedStatement) {
 
 // Typing runs the text as it stands after every key: each partial statement brings the
 // provider's own message and a blank grid, the complete one shows that table's own columns.
-TEST_F(QuerylistTest, TypingRunsEveryIntermediateText) {
+TEST_P(QuerylistTest, TypingRunsEveryIntermediateText) {
     const std::string statement = "select * from 通讯录";
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::DeleteAll(Combo());
     Boxes().Clear();
 
     const QString keys = QString::fromStdString(statement);
     std::string typed;
+    size_t refused = 0;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const std::string key = keys.mid(i, 1).toStdString();
         typed += key;
@@ -165,14 +190,22 @@ TEST_F(QuerylistTest, TypingRunsEveryIntermediateText) {
         if (typed == statement) {
             break;
         }
-        ASSERT_EQ(Boxes().Shown().size(), static_cast<size_t>(i + 1)) << typed;
+        if (OnServer() && (typed == "select" || typed == "select ")) {
+            // The server takes a bare SELECT as a query of one row and no columns.
+            EXPECT_EQ(Boxes().Shown().size(), refused) << typed;
+            EXPECT_TRUE(form_->ADOQuery1->Active()) << typed;
+            EXPECT_EQ(Grid().ColumnCount(), 0) << typed;
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(Boxes().Shown().size(), refused) << typed;
         std::string message = programtest::ProviderMessage(kConnection, AsSent(typed),
                                                            provider::SourceKind::Statement);
         ASSERT_FALSE(message.empty()) << "the provider takes \"" << typed << "\"";
         EXPECT_EQ(Boxes().Shown().back(), ErrorBox(message)) << typed;
         ExpectBlank(typed);
     }
-    EXPECT_EQ(Boxes().Shown().size(), static_cast<size_t>(keys.size() - 1));
+    EXPECT_EQ(Boxes().Shown().size(), refused);
     EXPECT_EQ(programtest::Titles(Grid()), (std::vector<std::string>{"姓名", "电话", "地址"}));
     EXPECT_EQ(programtest::ShownRows(Grid()), (Rows{{"张三", "010-62751234", "北京市海淀区"},
                                                     {"李四", "021-64381122", "上海市徐汇区"}}));
@@ -180,7 +213,7 @@ TEST_F(QuerylistTest, TypingRunsEveryIntermediateText) {
 
 // A text the provider rejects: one box with its message, a blank grid, the text kept as the
 // statement; a pick afterwards runs again.
-TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
+TEST_P(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
     struct Case {
         const char* what;
         const char* text;
@@ -192,7 +225,7 @@ TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
         {"a misspelt field", "select * from 成绩单 order by 语", false},
         {"the empty text", "", true},
     };
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     for (const Case& c : cases) {
         Boxes().Clear();
         if (c.byDeleting) {
@@ -215,18 +248,18 @@ TEST_F(QuerylistTest, ARejectedTextShowsTheProvidersMessageAndAPickWorksAgain) {
 }
 
 // A table the file lacks is named with the file, in the words every program uses for it.
-TEST_F(QuerylistTest, AMissingTableIsNamedWithItsFile) {
-    OpenWindow();
+TEST_P(QuerylistTest, AMissingTableIsNamedWithItsFile) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     Boxes().Clear();
     programtest::PasteInto(Combo(), "select * from 成绩");
     EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(
                                    "Cannot find the table or query '成绩' in 'STUDENTS1.mdb'")});
 }
 
-// An action statement is carried out, its change reaches the file, and then the query reports
+// An action statement is carried out, its change reaches the store, and then the query reports
 // that nothing came back.
-TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
-    OpenWindow();
+TEST_P(QuerylistTest, AnActionStatementChangesTheStoreAndReportsNoResultSet) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     const std::string update = "update 成绩单 set 语文 = 99 where 姓名 = '张三'";
     programtest::PasteInto(Combo(), update);
     ASSERT_EQ(Boxes().Shown().size(), 2u);
@@ -234,9 +267,9 @@ TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
     EXPECT_EQ(Boxes().Shown()[1], ErrorBox("ADOQuery1: CommandText does not return a result set"));
     EXPECT_EQ(Boxes().Shown()[1].text, "ADOQuery1: CommandText does not return a result set.");
     ExpectBlank("after the update");
-    EXPECT_EQ(programtest::QueryRows(kStudents, "select 姓名, 语文 from 成绩单 where 语文 = 99"),
-              (Rows{{"张三", "99"}}));
-    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+    EXPECT_EQ(Stored("select 姓名, 语文 from 成绩单 where 语文 = 99"),
+              std::vector<std::string>{"张三|99"});
+    EXPECT_EQ(Stored("select count(*) from 成绩单"), std::vector<std::string>{"5"});
 
     programtest::ClickItem(Combo(), 0);
     ExpectScores({kScores[4], kScores[2], kScores[1], kScores[3], {"张三", "99", "90", "70"}},
@@ -245,9 +278,9 @@ TEST_F(QuerylistTest, AnActionStatementChangesTheFileAndReportsNoResultSet) {
 }
 
 // Typed key by key, a delete would be carried out as soon as "delete from 成绩单" stands, before
-// its where clause: every complete action statement asks first, and Cancel leaves the file alone.
-TEST_F(QuerylistTest, ATypedActionStatementRunsOnlyWhenConfirmed) {
-    OpenWindow();
+// its where clause: every complete action statement asks first, and Cancel leaves the store alone.
+TEST_P(QuerylistTest, ATypedActionStatementRunsOnlyWhenConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     const std::string typed = "delete from 成绩单 where 姓名 = '张三'";
     programtest::DeleteAll(Combo());
     Boxes().Clear();
@@ -261,17 +294,17 @@ TEST_F(QuerylistTest, ATypedActionStatementRunsOnlyWhenConfirmed) {
         }
     }
     EXPECT_GT(confirms, 0u);
-    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+    EXPECT_EQ(Stored("select count(*) from 成绩单"), std::vector<std::string>{"5"});
     ExpectBlank("after cancelling");
 }
 
 // Editing a delete key by key, every box answered with Enter as it comes (and once more as it
 // opens, typed ahead): the real question defaults to Cancel, so no statement the user did not
 // confirm runs, also the one a Backspace leaves ("... where 语文 ", true for every record).
-TEST_F(QuerylistTest, EnterAtTheRealQuestionDoesNotRunTheStatement) {
+TEST_P(QuerylistTest, EnterAtTheRealQuestionDoesNotRunTheStatement) {
     constexpr int kSettled = forms::TApplication::kQuestionSettleMs + 100;
     const std::string statement = "delete from 成绩单 where 语文 < 0";
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
     std::vector<std::string> asked;
     auto step = [&](const std::function<void()>& action, const std::string& text) {
@@ -293,56 +326,63 @@ TEST_F(QuerylistTest, EnterAtTheRealQuestionDoesNotRunTheStatement) {
         text.pop_back();
         step([&] { programtest::PressInField(Combo(), Qt::Key_Backspace); }, text);
     }
-    EXPECT_EQ(asked, (std::vector<std::string>{statement, "delete from 成绩单 where 语文 "}));
-    // Only the two texts SQLite refuses reached the provider.
-    EXPECT_EQ(sent.Statements(),
-              (std::vector<std::string>{AsSent("delete from 成绩单 where 语文 < "),
-                                        AsSent("delete from 成绩单 where 语文 <")}));
-    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*) from 成绩单"), (Rows{{"5"}}));
+    if (OnServer()) {
+        // A number is no condition on the server: it refuses "... where 语文 " as it refuses the
+        // other two texts, so only the pasted statement asks, and the three reached the provider.
+        EXPECT_EQ(asked, std::vector<std::string>{statement});
+        EXPECT_EQ(sent.Statements(),
+                  (std::vector<std::string>{AsSent("delete from 成绩单 where 语文 < "),
+                                            AsSent("delete from 成绩单 where 语文 <"),
+                                            AsSent("delete from 成绩单 where 语文 ")}));
+    } else {
+        EXPECT_EQ(asked, (std::vector<std::string>{statement, "delete from 成绩单 where 语文 "}));
+        // Only the two texts SQLite refuses reached the provider.
+        EXPECT_EQ(sent.Statements(),
+                  (std::vector<std::string>{AsSent("delete from 成绩单 where 语文 < "),
+                                            AsSent("delete from 成绩单 where 语文 <")}));
+    }
+    EXPECT_EQ(Stored("select count(*) from 成绩单"), std::vector<std::string>{"5"});
     ExpectBlank("after the questions");
 }
 
-// The question says what a statement would do, as SQLite compiles it: change the database, or
-// write a file beside it; a query, and an ATTACH of a database in memory, ask nothing. Cancel
-// leaves every file as it was.
-TEST_F(QuerylistTest, TheQuestionSaysWhetherAStatementChangesTheDatabaseOrWritesAFile) {
-    const std::string outside = (std::filesystem::current_path() / "copy.mdb").string();
-    struct Case {
-        std::string statement;
-        const std::string* question;  // null: no question
-    };
-    const Case cases[] = {
+// The question says what a statement would do, as the store compiles it: change the database;
+// a query asks nothing. Cancel leaves the store as it was.
+TEST_P(QuerylistTest, TheQuestionSaysWhetherAStatementChangesTheDatabase) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    AskEachAndCancel({
         {"select * from 成绩单", nullptr},
         {"update 成绩单 set 语文 = 1", &TForm1::kConfirmChange},
+        {"delete from 成绩单", &TForm1::kConfirmChange},
         {"vacuum", &TForm1::kConfirmChange},
+        {"create table 新表 (a integer)", &TForm1::kConfirmChange},
+    });
+    EXPECT_EQ(Stored("select count(*), sum(语文) from 成绩单"), std::vector<std::string>{"5|354"});
+    EXPECT_EQ(Stored(OnServer() ? "select count(*) from information_schema.tables where "
+                                  "table_name = '新表'"
+                                : "select count(*) from sqlite_master where name = '新表'"),
+              std::vector<std::string>{"0"});
+}
+
+class QuerylistOnTheFile : public QuerylistTest {};
+
+// File only: SQLite's statements that write a file beside the database, and the file written.
+// The question says what a statement would do, as SQLite compiles it: write a file beside the
+// database; an ATTACH of a database in memory asks nothing. Cancel leaves every file as it was.
+TEST_P(QuerylistOnTheFile, TheQuestionSaysWhetherAStatementWritesAFile) {
+    const std::string outside = (std::filesystem::current_path() / "copy.mdb").string();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    AskEachAndCancel({
         {"create table 新表 (a)", &TForm1::kConfirmChange},
         {"vacuum into '" + outside + "'", &TForm1::kConfirmFile},
         {"VACUUM /* a copy */ main INTO 'copy.mdb'", &TForm1::kConfirmFile},
         {"attach 'other.mdb' as other", &TForm1::kConfirmFile},
         {"attach ':memory:' as scratch", nullptr},
-    };
-    OpenWindow();
-    for (const Case& c : cases) {
-        Boxes().Clear();
-        Boxes().AnswerEvery("Confirm", "Cancel");
-        programtest::PasteInto(Combo(), c.statement);
-        if (c.question) {
-            EXPECT_EQ(Boxes().Shown(),
-                      std::vector<forms::BoxRequest>{ConfirmBox(c.statement, *c.question)})
-                << c.statement;
-        } else {
-            EXPECT_TRUE(Boxes().Shown().empty() || Boxes().Shown()[0].title != "Confirm")
-                << c.statement;
-        }
-    }
+    });
     EXPECT_FALSE(std::filesystem::exists("copy.mdb"));
     EXPECT_FALSE(std::filesystem::exists("other.mdb"));
-    EXPECT_EQ(programtest::QueryRows(kStudents, "select count(*), sum(语文) from 成绩单"),
-              (Rows{{"5", "354"}}));
-    EXPECT_EQ(programtest::QueryRows(kStudents,
-                                     "select count(*) from sqlite_master where name = "
-                                     "'新表'"),
-              (Rows{{"0"}}));
+    EXPECT_EQ(Stored("select count(*), sum(语文) from 成绩单"), std::vector<std::string>{"5|354"});
+    EXPECT_EQ(Stored("select count(*) from sqlite_master where name = '新表'"),
+              std::vector<std::string>{"0"});
 
     // Confirmed, the copy is written, a whole database SQLite reads.
     Boxes().Clear();
@@ -352,12 +392,14 @@ TEST_F(QuerylistTest, TheQuestionSaysWhetherAStatementChangesTheDatabaseOrWrites
     EXPECT_EQ(programtest::QueryRows("copy.mdb", "select count(*) from 成绩单"), (Rows{{"5"}}));
 }
 
+DBSUITE_ON_THE_FILE_ONLY(QuerylistOnTheFile);
+
 // A paste longer than any edit field's usual limit is taken whole: the statement that runs is
 // the one the user gave.
-TEST_F(QuerylistTest, ALongPasteRunsWhole) {
+TEST_P(QuerylistTest, ALongPasteRunsWhole) {
     const std::string longName(40000, 'x');
     const std::string statement = "select * from 成绩单 where 姓名 <> '" + longName + "'";
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
     programtest::PasteInto(Combo(), statement);
     EXPECT_EQ(Combo().Text(), statement);
@@ -366,13 +408,11 @@ TEST_F(QuerylistTest, ALongPasteRunsWhole) {
     ExpectScores(kScores, "after the long paste");
 }
 
-TEST_F(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsIt) {
-    std::filesystem::remove(kStudents);
+TEST_P(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsIt) {
     const std::string missing =
         programtest::ProviderMessage(kConnection, "成绩单", provider::SourceKind::Table);
     ASSERT_FALSE(missing.empty());
-    form_ = forms::NewForm<TForm1>();
-    ASSERT_TRUE(testsupport::ShowActive(*form_));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
     EXPECT_EQ(Boxes().Shown(), std::vector<forms::BoxRequest>{ErrorBox(missing)});
     ExpectBlank("at start");
 
@@ -381,5 +421,7 @@ TEST_F(QuerylistTest, WithoutTheDatabaseTheWindowOpensBlankAndEachChangeReportsI
               (std::vector<forms::BoxRequest>{ErrorBox(missing), ErrorBox(missing)}));
     ExpectBlank("after a pick");
 }
+
+DBSUITE_ON_BOTH_STORES(QuerylistTest);
 
 }  // namespace
