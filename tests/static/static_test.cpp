@@ -1,6 +1,6 @@
-// static as the user meets it: the real window from its real definition over a copy of
-// STUDENTS1.mdb, the grid driven by keys and clicks, "成绩单" read back with SQLite itself, and
-// every box counted.
+// static as the user meets it: the real window from its real definition over the sample STUDENTS1
+// made as a file or as a server schema (tests/testcore/on_both.h), the grid driven by keys and
+// clicks, "成绩单" read back from the store with SQLite or libpq, and every box counted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,11 +14,9 @@
 #include "form.h"
 #include "forms/application.h"
 #include "tests/dbgrid/grid_driver.h"
-#include "tests/dbgrid/program_test.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
-#include "tests/support/sqlite_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_on_both.h"
 
 namespace {
 
@@ -35,22 +33,46 @@ using testsupport::Boxes;
 
 constexpr const char* kFile = "STUDENTS1.mdb";
 
-class StaticTest : public gridtest::ProgramTest<TForm1> {
+constexpr const char* kSample = "STUDENTS1";
+
+// Every test but a few runs over the file and over a server schema.
+class StaticTest : public testsupport::ProgramOnBoth<TForm1> {
 protected:
-    StaticTest() : ProgramTest("static") {}
-    void StartOnTheSample() {
-        InFolderWith({kFile});
-        Start();
-    }
+    StaticTest() : ProgramOnBoth("static") {}
+    // The sample made, `sql` run on it when given, the window started.
+    void StartOnTheSample(const std::string& sql = "") { StartOn({kSample}, sql); }
     forms::TDBGrid& Grid() { return *form_->DBGrid1; }
     db::TADODataSet& DataSet() { return *form_->ADODataSet1; }
     std::vector<std::string> Stored() {
-        return gridtest::Query(kFile, "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 ORDER BY rowid");
+        return Db().Rows(kSample,
+                         "SELECT 姓名, 语文, 英语, 数学 FROM 成绩单 ORDER BY " + Db().AddedOrder());
+    }
+
+    // One error box naming `textNames`, then a window without data that stays open, in which
+    // nothing can be done and nothing complains.
+    void ExpectOneErrorBoxThenAnEmptyWindow(const std::string& textNames) {
+        ASSERT_EQ(Boxes().Shown().size(), 1u);
+        const forms::BoxRequest& box = Boxes().Shown().front();
+        EXPECT_EQ(box.icon, forms::BoxIcon::Error);
+        EXPECT_EQ(box.title, "static");
+        EXPECT_THAT(box.text, testing::HasSubstr(textNames));
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_FALSE(DataSet().Active());
+        EXPECT_EQ(Grid().ColumnCount(), 0);
+        EXPECT_EQ(Grid().VisibleRowCount(), 0);
+
+        Press(Grid(), Qt::Key_Down);
+        Press(Grid(), Qt::Key_Insert);
+        Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+        Type(Grid(), "x");
+        QTest::qWait(20);
+        EXPECT_EQ(Boxes().Shown().size(), 1u);
+        EXPECT_TRUE(form_->Visible());
     }
 };
 
-TEST_F(StaticTest, TheWindowIsTheDefinedOne) {
-    StartOnTheSample();
+TEST_P(StaticTest, TheWindowIsTheDefinedOne) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
     EXPECT_EQ(form_->Caption(), "static");
     EXPECT_EQ(form_->Left(), 130);
     EXPECT_EQ(form_->Top(), 109);
@@ -73,8 +95,8 @@ TEST_F(StaticTest, TheWindowIsTheDefinedOne) {
     EXPECT_EQ(DataSet().Connection(), nullptr);
 }
 
-TEST_F(StaticTest, ShowsTheWholeScoreTableWithTheFirstRecordCurrentAndMarked) {
-    StartOnTheSample();
+TEST_P(StaticTest, ShowsTheWholeScoreTableWithTheFirstRecordCurrentAndMarked) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
     EXPECT_TRUE(Boxes().Shown().empty());
     EXPECT_THAT(gridtest::Titles(Grid()), ElementsAre("姓名", "语文", "英语", "数学"));
     EXPECT_EQ(RowText(Grid(), 0), "张三|80|90|70");
@@ -98,8 +120,8 @@ TEST_F(StaticTest, ShowsTheWholeScoreTableWithTheFirstRecordCurrentAndMarked) {
     }
 }
 
-TEST_F(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsCurrent) {
-    StartOnTheSample();
+TEST_P(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsCurrent) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
     ClickCell(Grid(), 0, 1);
     Type(Grid(), "99");
     EXPECT_EQ(Stored().front(), "张三|80|90|70");
@@ -110,14 +132,14 @@ TEST_F(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsC
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowWaits) {
-    InFolderWith({kFile});
+TEST_P(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowWaits) {
+    ASSERT_NO_THROW(Db().Sample(kSample));
     const size_t sample = Stored().size();
-    testsupport::ExecSql(
-        kFile,
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-        "50000) INSERT INTO 成绩单 (姓名, 语文) SELECT '学生' || i, i % 101 FROM n;");
-    Start();
+    ASSERT_NO_THROW(
+        Db().Exec(kSample,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                  "50000) INSERT INTO 成绩单 (姓名, 语文) SELECT '学生' || i, i % 101 FROM n;"));
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
     EXPECT_EQ(DataSet().RecordCount(), static_cast<std::int64_t>(sample + 50000));
     EXPECT_EQ(CurrentRowText(Grid()), "张三|80|90|70");
     // The last record at once, before the rest has been read in the background.
@@ -158,14 +180,127 @@ TEST_F(StaticTest, AUsersTableOfManyRecordsShowsAtOnceAndIsReadOnWhileTheWindowW
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 
-TEST_F(StaticTest, AFileThatFailsWhileTheRestIsReadIsReportedAndTheWindowGoesOn) {
-    InFolderWith({kFile});
+TEST_P(StaticTest, EscDropsTheTypingAndThenTheEdit) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    const std::vector<std::string> before = Stored();
+    ClickCell(Grid(), 1, 2);
+    Type(Grid(), "55");
+    Press(Grid(), Qt::Key_Escape);
+    Press(Grid(), Qt::Key_Escape);
+    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(RowText(Grid(), 1), "李四|61|75|88");
+    ClickCell(Grid(), 3, 0);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_P(StaticTest, InsertThenLeavingTheBlankRecordAddsNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    const std::vector<std::string> before = Stored();
+    Press(Grid(), Qt::Key_Down);
+    Press(Grid(), Qt::Key_Insert);
+    EXPECT_EQ(Grid().Indicator(1), TGridIndicator::Insert);
+    EXPECT_EQ(RowText(Grid(), 1), "|||");
+    ClickCell(Grid(), 3, 0);
+    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(RowText(Grid(), 1), "李四|61|75|88");
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_P(StaticTest, DownOnTheLastRecordAddsABlankRowThatUpRemoves) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    const std::vector<std::string> before = Stored();
+    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
+    const std::string last = CurrentRowText(Grid());
+    Press(Grid(), Qt::Key_Down);
+    EXPECT_EQ(CurrentRowText(Grid()), "|||");
+    EXPECT_EQ(Grid().Indicator(Grid().CurrentRow()), TGridIndicator::Insert);
+    Press(Grid(), Qt::Key_Up);
+    EXPECT_EQ(CurrentRowText(Grid()), last);
+    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_P(StaticTest, CtrlDeleteRemovesTheRecordOnlyAfterOk) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    const std::vector<std::string> before = Stored();
+    Boxes().Answer("Cancel");
+    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Stored(), before);
+    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(Boxes().Shown().size(), 2u);
+    for (const forms::BoxRequest& box : Boxes().Shown()) {
+        EXPECT_EQ(box.title, "Confirm");
+        EXPECT_EQ(box.text, "Delete record?");
+        EXPECT_THAT(box.buttons, ElementsAre("OK", "Cancel"));
+    }
+    const std::vector<std::string> after = Stored();
+    EXPECT_EQ(after, std::vector<std::string>(before.begin() + 1, before.end()));
+    EXPECT_EQ(RowText(Grid(), 0), "李四|61|75|88");
+}
+
+TEST_P(StaticTest, ABadIntegerInAScoreCellIsRefusedWithTheFieldsMessage) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    ClickCell(Grid(), 0, 1);
+    Type(Grid(), "abc");
+    Press(Grid(), Qt::Key_Return);
+    ASSERT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown().front(),
+              testsupport::ErrorBox("'abc' is not a valid integer value for field '语文'"));
+    EXPECT_EQ(Boxes().Shown().front().title, "static");
+    EXPECT_EQ(Grid().CellText(0, 1), "abc");
+    EXPECT_EQ(DataSet().State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Stored().front(), "张三|80|90|70");
+}
+
+TEST_P(StaticTest, AnEmptyScoreTableShowsItsTitlesAndTypingStartsARecord) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample("DELETE FROM 成绩单"));
+    EXPECT_THAT(gridtest::Titles(Grid()), ElementsAre("姓名", "语文", "英语", "数学"));
+    EXPECT_EQ(Grid().VisibleRowCount(), 0);
+    EXPECT_TRUE(DataSet().Bof());
+    EXPECT_TRUE(DataSet().Eof());
+    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(Boxes().Shown().empty());
+    Type(Grid(), "周八");
+    EXPECT_EQ(DataSet().State(), TDataSetState::dsInsert);
+    Press(Grid(), Qt::Key_Up);
+    EXPECT_THAT(Stored(), ElementsAre("周八|NULL|NULL|NULL"));
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+TEST_P(StaticTest, ClosingTheWindowCancelsAnEditNotYetSaved) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    ClickCell(Grid(), 0, 1);
+    Type(Grid(), "12");
+    Press(Grid(), Qt::Key_Return);
+    ASSERT_EQ(DataSet().State(), TDataSetState::dsEdit);
+    forms::Application().DestroyForms();
+    form_ = nullptr;
+    EXPECT_EQ(Stored().front(), "张三|80|90|70");
+}
+
+TEST_P(StaticTest, WithoutTheDatabaseOneErrorBoxThenAnEmptyWindowThatStaysOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartOn({}));
+    ExpectOneErrorBoxThenAnEmptyWindow("STUDENTS1.mdb");
+}
+
+TEST_P(StaticTest, WithoutTheTableOneErrorBoxThenAnEmptyWindowThatStaysOpen) {
+    // The server refuses to drop a table its views read, unless they go too.
+    ASSERT_NO_FATAL_FAILURE(
+        StartOnTheSample(OnServer() ? "DROP TABLE 成绩单 CASCADE" : "DROP TABLE 成绩单"));
+    ExpectOneErrorBoxThenAnEmptyWindow(
+        "Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'");
+}
+
+DBSUITE_ON_BOTH_STORES(StaticTest);
+
+class StaticOnTheFile : public StaticTest {};
+
+// File only: the file is cut short under the reading rows.
+TEST_P(StaticOnTheFile, AFileThatFailsWhileTheRestIsReadIsReportedAndTheWindowGoesOn) {
     // Long names, so that the records not read at open lie in pages no cache holds.
-    testsupport::ExecSql(
-        kFile,
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-        "20000) INSERT INTO 成绩单 (姓名, 语文) SELECT printf('%0200d', i), 1 FROM n;");
-    Start();
+        "20000) INSERT INTO 成绩单 (姓名, 语文) SELECT printf('%0200d', i), 1 FROM n;"));
     ASSERT_EQ(truncate(kFile, 64 * 1024), 0);
     for (int turn = 0; turn < 500 && ado::ReadPendingRows(0); ++turn) {
         QTest::qWait(5);
@@ -189,146 +324,6 @@ TEST_F(StaticTest, AFileThatFailsWhileTheRestIsReadIsReportedAndTheWindowGoesOn)
     EXPECT_TRUE(form_->Visible());
 }
 
-TEST_F(StaticTest, EscDropsTheTypingAndThenTheEdit) {
-    StartOnTheSample();
-    const std::vector<std::string> before = Stored();
-    ClickCell(Grid(), 1, 2);
-    Type(Grid(), "55");
-    Press(Grid(), Qt::Key_Escape);
-    Press(Grid(), Qt::Key_Escape);
-    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(RowText(Grid(), 1), "李四|61|75|88");
-    ClickCell(Grid(), 3, 0);
-    EXPECT_EQ(Stored(), before);
-}
-
-TEST_F(StaticTest, InsertThenLeavingTheBlankRecordAddsNothing) {
-    StartOnTheSample();
-    const std::vector<std::string> before = Stored();
-    Press(Grid(), Qt::Key_Down);
-    Press(Grid(), Qt::Key_Insert);
-    EXPECT_EQ(Grid().Indicator(1), TGridIndicator::Insert);
-    EXPECT_EQ(RowText(Grid(), 1), "|||");
-    ClickCell(Grid(), 3, 0);
-    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(RowText(Grid(), 1), "李四|61|75|88");
-    EXPECT_EQ(Stored(), before);
-}
-
-TEST_F(StaticTest, DownOnTheLastRecordAddsABlankRowThatUpRemoves) {
-    StartOnTheSample();
-    const std::vector<std::string> before = Stored();
-    Press(Grid(), Qt::Key_End, Qt::ControlModifier);
-    const std::string last = CurrentRowText(Grid());
-    Press(Grid(), Qt::Key_Down);
-    EXPECT_EQ(CurrentRowText(Grid()), "|||");
-    EXPECT_EQ(Grid().Indicator(Grid().CurrentRow()), TGridIndicator::Insert);
-    Press(Grid(), Qt::Key_Up);
-    EXPECT_EQ(CurrentRowText(Grid()), last);
-    EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(Stored(), before);
-}
-
-TEST_F(StaticTest, CtrlDeleteRemovesTheRecordOnlyAfterOk) {
-    StartOnTheSample();
-    const std::vector<std::string> before = Stored();
-    Boxes().Answer("Cancel");
-    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(Stored(), before);
-    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
-    ASSERT_EQ(Boxes().Shown().size(), 2u);
-    for (const forms::BoxRequest& box : Boxes().Shown()) {
-        EXPECT_EQ(box.title, "Confirm");
-        EXPECT_EQ(box.text, "Delete record?");
-        EXPECT_THAT(box.buttons, ElementsAre("OK", "Cancel"));
-    }
-    const std::vector<std::string> after = Stored();
-    EXPECT_EQ(after, std::vector<std::string>(before.begin() + 1, before.end()));
-    EXPECT_EQ(RowText(Grid(), 0), "李四|61|75|88");
-}
-
-TEST_F(StaticTest, ABadIntegerInAScoreCellIsRefusedWithTheFieldsMessage) {
-    StartOnTheSample();
-    ClickCell(Grid(), 0, 1);
-    Type(Grid(), "abc");
-    Press(Grid(), Qt::Key_Return);
-    ASSERT_EQ(Boxes().Shown().size(), 1u);
-    EXPECT_EQ(Boxes().Shown().front(),
-              testsupport::ErrorBox("'abc' is not a valid integer value for field '语文'"));
-    EXPECT_EQ(Boxes().Shown().front().title, "static");
-    EXPECT_EQ(Grid().CellText(0, 1), "abc");
-    EXPECT_EQ(DataSet().State(), TDataSetState::dsEdit);
-    EXPECT_EQ(Stored().front(), "张三|80|90|70");
-}
-
-TEST_F(StaticTest, AnEmptyScoreTableShowsItsTitlesAndTypingStartsARecord) {
-    InFolderWith({kFile});
-    gridtest::Exec(kFile, "DELETE FROM 成绩单");
-    Start();
-    EXPECT_THAT(gridtest::Titles(Grid()), ElementsAre("姓名", "语文", "英语", "数学"));
-    EXPECT_EQ(Grid().VisibleRowCount(), 0);
-    EXPECT_TRUE(DataSet().Bof());
-    EXPECT_TRUE(DataSet().Eof());
-    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_TRUE(Boxes().Shown().empty());
-    Type(Grid(), "周八");
-    EXPECT_EQ(DataSet().State(), TDataSetState::dsInsert);
-    Press(Grid(), Qt::Key_Up);
-    EXPECT_THAT(Stored(), ElementsAre("周八|NULL|NULL|NULL"));
-    EXPECT_TRUE(Boxes().Shown().empty());
-}
-
-TEST_F(StaticTest, ClosingTheWindowCancelsAnEditNotYetSaved) {
-    StartOnTheSample();
-    ClickCell(Grid(), 0, 1);
-    Type(Grid(), "12");
-    Press(Grid(), Qt::Key_Return);
-    ASSERT_EQ(DataSet().State(), TDataSetState::dsEdit);
-    forms::Application().DestroyForms();
-    form_ = nullptr;
-    EXPECT_EQ(Stored().front(), "张三|80|90|70");
-}
-
-struct MissingCase {
-    const char* name;
-    std::vector<std::string> files;
-    const char* sql;        // run on the copied database before the start
-    const char* textNames;  // what the provider's message names
-};
-
-class StaticMissingTest : public StaticTest, public testing::WithParamInterface<MissingCase> {};
-
-TEST_P(StaticMissingTest, OneErrorBoxThenAnEmptyWindowThatStaysOpen) {
-    const MissingCase& c = GetParam();
-    InFolderWith(c.files, c.sql);
-    Start();
-    ASSERT_EQ(Boxes().Shown().size(), 1u);
-    const forms::BoxRequest& box = Boxes().Shown().front();
-    EXPECT_EQ(box.icon, forms::BoxIcon::Error);
-    EXPECT_EQ(box.title, "static");
-    EXPECT_THAT(box.text, testing::HasSubstr(c.textNames));
-    EXPECT_TRUE(form_->Visible());
-    EXPECT_FALSE(DataSet().Active());
-    EXPECT_EQ(Grid().ColumnCount(), 0);
-    EXPECT_EQ(Grid().VisibleRowCount(), 0);
-
-    // Nothing in the grid can be done, and nothing complains.
-    Press(Grid(), Qt::Key_Down);
-    Press(Grid(), Qt::Key_Insert);
-    Press(Grid(), Qt::Key_Delete, Qt::ControlModifier);
-    Type(Grid(), "x");
-    QTest::qWait(20);
-    EXPECT_EQ(Boxes().Shown().size(), 1u);
-    EXPECT_TRUE(form_->Visible());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Missing, StaticMissingTest,
-    testing::Values(MissingCase{"Database", {}, "", "STUDENTS1.mdb"},
-                    MissingCase{"Table",
-                                {kFile},
-                                "DROP TABLE 成绩单",
-                                "Cannot find the table or query '成绩单' in 'STUDENTS1.mdb'"}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+DBSUITE_ON_THE_FILE_ONLY(StaticOnTheFile);
 
 }  // namespace
