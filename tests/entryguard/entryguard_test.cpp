@@ -1,6 +1,7 @@
 // entryguard as its user sees it: the real window from its real definition, keys typed into the
 // real score boxes, the navigator's buttons clicked, every box shown counted and checked, and the
-// score table read back with SQLite itself after each save.
+// score table read back after each save, from the file with SQLite or from the server schema with
+// libpq: every test runs over each store (tests/testcore/on_both.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,16 +18,11 @@
 namespace {
 
 using forms::TNavigateBtn;
-using scoretest::StoredCount;
-using scoretest::StoredScores;
 using Window = scoretest::ScoreWindow<TForm1>;
 
-class Entryguard : public scoretest::ScoreTest {
+class Entryguard : public scoretest::ScoreOnBoth<TForm1> {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        forms::Application().SetExeName("entryguard");
-    }
+    Entryguard() : ScoreOnBoth("entryguard") {}
 };
 
 const char* const kLabels[] = {"语文", "英语", "数学"};
@@ -39,7 +35,7 @@ std::string ScoresWith(int index, const std::string& value) {
     return scores[0] + "|" + scores[1] + "|" + scores[2];
 }
 
-TEST_F(Entryguard, StartsOnTheFirstRecordInBrowseMode) {
+TEST_P(Entryguard, StartsOnTheFirstRecordInBrowseMode) {
     Window w;
     ASSERT_TRUE(w.Show());
     EXPECT_EQ(w.form().Caption(), "entryguard");
@@ -61,67 +57,56 @@ void PrintTo(const Typed& typed, std::ostream* out) {
     *out << kLabels[typed.box] << " \"" << typed.text << "\"";
 }
 
-std::string PrintTyped(const testing::TestParamInfo<Typed>& info) {
-    std::string text = info.param.text;
-    if (text[0] == '-') {
-        text = "minus" + text.substr(1);
-    }
-    return "box" + std::to_string(info.param.box) + "_" + text;
-}
-
-class EntryguardInRange : public Entryguard, public testing::WithParamInterface<Typed> {};
-
 // A score at either end of the range, typed into any box, is let in and saved.
-TEST_P(EntryguardInRange, IsLetInAndSaved) {
-    const Typed typed = GetParam();
-    Window w;
-    ASSERT_TRUE(w.Show());
-    w.Retype(typed.box, typed.text);
-    EXPECT_TRUE(w.Editing());
-    w.Tab();
-    ExpectErrors({});
-    EXPECT_EQ(w.FocusedBox(), (typed.box + 1) % 3);
-    EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
-              typed.text);
-    w.Press(TNavigateBtn::nbPost);
-    ExpectErrors({});
-    EXPECT_FALSE(w.Editing());
-    EXPECT_EQ(StoredScores("张三"), ScoresWith(typed.box, typed.text));
+TEST_P(Entryguard, AScoreAtEitherEndOfTheRangeIsLetInAndSaved) {
+    const Typed cases[] = {{0, "0"}, {0, "100"}, {1, "0"}, {1, "100"}, {2, "0"}, {2, "100"}};
+    for (const Typed& typed : cases) {
+        SCOPED_TRACE(testing::PrintToString(typed));
+        testsupport::Boxes().Clear();
+        Window w;
+        ASSERT_TRUE(w.Show());
+        w.Retype(typed.box, typed.text);
+        EXPECT_TRUE(w.Editing());
+        w.Tab();
+        ExpectErrors({});
+        EXPECT_EQ(w.FocusedBox(), (typed.box + 1) % 3);
+        EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
+                  typed.text);
+        w.Press(TNavigateBtn::nbPost);
+        ExpectErrors({});
+        EXPECT_FALSE(w.Editing());
+        EXPECT_EQ(StoredScores("张三"), ScoresWith(typed.box, typed.text));
+        forms::Application().DestroyForms();
+        Exec("UPDATE 成绩单 SET 语文 = 80, 英语 = 90, 数学 = 70 WHERE 姓名 = '张三'");
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Ends, EntryguardInRange,
-                         testing::Values(Typed{0, "0"}, Typed{0, "100"}, Typed{1, "0"},
-                                         Typed{1, "100"}, Typed{2, "0"}, Typed{2, "100"}),
-                         PrintTyped);
-
-class EntryguardOutOfRange : public Entryguard, public testing::WithParamInterface<Typed> {};
 
 // 101 and -1 in any box are refused as the focus leaves: the message names the box's field, the
 // box keeps the typed text, all of it selected, and the focus; nothing reaches the field.
-TEST_P(EntryguardOutOfRange, IsRefusedOnLeaving) {
-    const Typed typed = GetParam();
-    Window w;
-    ASSERT_TRUE(w.Show());
-    w.Retype(typed.box, typed.text);
-    w.Tab();
-    ExpectErrors({std::string(kLabels[typed.box]) + "分数超过范围"});
-    EXPECT_EQ(w.FocusedBox(), typed.box);
-    EXPECT_EQ(w.Box(typed.box)->Text(), typed.text);
-    EXPECT_TRUE(w.AllSelected(typed.box));
-    EXPECT_TRUE(w.Box(typed.box)->Modified());
-    EXPECT_EQ(w.State(), db::TDataSetState::dsEdit);
-    EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
-              kStored[typed.box]);
-    EXPECT_EQ(StoredScores("张三"), "80|90|70");
+TEST_P(Entryguard, AScoreJustOutsideTheRangeIsRefusedOnLeaving) {
+    const Typed cases[] = {{0, "101"}, {0, "-1"}, {1, "101"}, {1, "-1"}, {2, "101"}, {2, "-1"}};
+    for (const Typed& typed : cases) {
+        SCOPED_TRACE(testing::PrintToString(typed));
+        testsupport::Boxes().Clear();
+        Window w;
+        ASSERT_TRUE(w.Show());
+        w.Retype(typed.box, typed.text);
+        w.Tab();
+        ExpectErrors({std::string(kLabels[typed.box]) + "分数超过范围"});
+        EXPECT_EQ(w.FocusedBox(), typed.box);
+        EXPECT_EQ(w.Box(typed.box)->Text(), typed.text);
+        EXPECT_TRUE(w.AllSelected(typed.box));
+        EXPECT_TRUE(w.Box(typed.box)->Modified());
+        EXPECT_EQ(w.State(), db::TDataSetState::dsEdit);
+        EXPECT_EQ(w.form().ADOTable1->Fields()[static_cast<size_t>(typed.box + 1)]->AsString(),
+                  kStored[typed.box]);
+        EXPECT_EQ(StoredScores("张三"), "80|90|70");
+        forms::Application().DestroyForms();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(JustOutside, EntryguardOutOfRange,
-                         testing::Values(Typed{0, "101"}, Typed{0, "-1"}, Typed{1, "101"},
-                                         Typed{1, "-1"}, Typed{2, "101"}, Typed{2, "-1"}),
-                         PrintTyped);
-
 // Clicking into another box is leaving this one: the refused value keeps the focus here.
-TEST_F(Entryguard, AClickIntoAnotherBoxAfterARefusedValueKeepsTheFocus) {
+TEST_P(Entryguard, AClickIntoAnotherBoxAfterARefusedValueKeepsTheFocus) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(1, "200");
@@ -138,7 +123,7 @@ TEST_F(Entryguard, AClickIntoAnotherBoxAfterARefusedValueKeepsTheFocus) {
 }
 
 // Texts that are no small whole number are refused by the conversion, before the range check.
-TEST_F(Entryguard, TheConversionRefusesBeforeTheRangeCheck) {
+TEST_P(Entryguard, TheConversionRefusesBeforeTheRangeCheck) {
     struct Case {
         const char* typed;
         const char* message;
@@ -168,7 +153,7 @@ TEST_F(Entryguard, TheConversionRefusesBeforeTheRangeCheck) {
     }
 }
 
-TEST_F(Entryguard, TheBoxShowsTheValueAsStoredAfterTheWrite) {
+TEST_P(Entryguard, TheBoxShowsTheValueAsStoredAfterTheWrite) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "+080");
@@ -183,7 +168,7 @@ TEST_F(Entryguard, TheBoxShowsTheValueAsStoredAfterTheWrite) {
 }
 
 // Only "+", "-" and digits can be typed; every other printable character beeps and is dropped.
-TEST_F(Entryguard, OtherCharactersBeepAndAreDropped) {
+TEST_P(Entryguard, OtherCharactersBeepAndAreDropped) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Click(1);
@@ -203,7 +188,7 @@ TEST_F(Entryguard, OtherCharactersBeepAndAreDropped) {
     EXPECT_EQ(beeps_, 5);
 }
 
-TEST_F(Entryguard, AnEmptiedScoreIsSavedAsEmpty) {
+TEST_P(Entryguard, AnEmptiedScoreIsSavedAsEmpty) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Empty(2);
@@ -218,7 +203,7 @@ TEST_F(Entryguard, AnEmptiedScoreIsSavedAsEmpty) {
 }
 
 // The refused text stays marked as changed: every move tries it again and stays on the record.
-TEST_F(Entryguard, NextAfterARefusedValueShowsTheMessageAgainAndStays) {
+TEST_P(Entryguard, NextAfterARefusedValueShowsTheMessageAgainAndStays) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "101");
@@ -238,7 +223,7 @@ TEST_F(Entryguard, NextAfterARefusedValueShowsTheMessageAgainAndStays) {
     EXPECT_EQ(StoredScores("张三"), "99|90|70");
 }
 
-TEST_F(Entryguard, EscapePutsTheFieldsValueBackAndSelectsIt) {
+TEST_P(Entryguard, EscapePutsTheFieldsValueBackAndSelectsIt) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "101");
@@ -257,7 +242,7 @@ TEST_F(Entryguard, EscapePutsTheFieldsValueBackAndSelectsIt) {
     EXPECT_EQ(StoredScores("张三"), "80|90|70");
 }
 
-TEST_F(Entryguard, CancelDropsEveryChangeWithoutAnyCheck) {
+TEST_P(Entryguard, CancelDropsEveryChangeWithoutAnyCheck) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(1, "95");
@@ -277,8 +262,8 @@ TEST_F(Entryguard, CancelDropsEveryChangeWithoutAnyCheck) {
 
 // Leaving an unchanged box writes nothing, so a stored score outside the range passes until it is
 // changed.
-TEST_F(Entryguard, UnchangedBoxesAreNotChecked) {
-    scoretest::Exec("UPDATE 成绩单 SET 语文 = 150 WHERE 姓名 = '张三'");
+TEST_P(Entryguard, UnchangedBoxesAreNotChecked) {
+    Exec("UPDATE 成绩单 SET 语文 = 150 WHERE 姓名 = '张三'");
     Window w;
     ASSERT_TRUE(w.Show());
     EXPECT_EQ(w.Shown(), "张三|150|90|70");
@@ -305,7 +290,7 @@ TEST_F(Entryguard, UnchangedBoxesAreNotChecked) {
 
 // A value refused in 语文 leaves the values written before it in the record; the next save
 // stores them.
-TEST_F(Entryguard, ARefusedValueKeepsTheValuesWrittenBefore) {
+TEST_P(Entryguard, ARefusedValueKeepsTheValuesWrittenBefore) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(1, "95");
@@ -324,7 +309,7 @@ TEST_F(Entryguard, ARefusedValueKeepsTheValuesWrittenBefore) {
     EXPECT_EQ(StoredScores("张三"), "60|95|85");
 }
 
-TEST_F(Entryguard, DeleteAsksFirst) {
+TEST_P(Entryguard, DeleteAsksFirst) {
     Window w;
     ASSERT_TRUE(w.Show());
     testsupport::Boxes().Answer("Cancel");
@@ -347,7 +332,7 @@ TEST_F(Entryguard, DeleteAsksFirst) {
 
 // Deleting a record being edited drops its unsaved changes with it; deleting a new record only
 // drops it.
-TEST_F(Entryguard, DeleteDropsUnsavedChangesAndNewRecords) {
+TEST_P(Entryguard, DeleteDropsUnsavedChangesAndNewRecords) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Retype(0, "101");
@@ -365,7 +350,7 @@ TEST_F(Entryguard, DeleteDropsUnsavedChangesAndNewRecords) {
     EXPECT_FALSE(w.Editing());
 }
 
-TEST_F(Entryguard, TheNavigatorFollowsThePositionAndTheState) {
+TEST_P(Entryguard, TheNavigatorFollowsThePositionAndTheState) {
     Window w;
     ASSERT_TRUE(w.Show());
     w.Press(TNavigateBtn::nbNext);
@@ -398,8 +383,8 @@ TEST_F(Entryguard, TheNavigatorFollowsThePositionAndTheState) {
 }
 
 // On an empty table only Insert, Edit and Refresh work; typing into a box starts a new record.
-TEST_F(Entryguard, AnEmptyTableGetsANewRecordByTyping) {
-    scoretest::Exec("DELETE FROM 成绩单");
+TEST_P(Entryguard, AnEmptyTableGetsANewRecordByTyping) {
+    Exec("DELETE FROM 成绩单");
     Window w;
     ASSERT_TRUE(w.Show());
     EXPECT_EQ(w.Shown(), "|||");
@@ -410,15 +395,19 @@ TEST_F(Entryguard, AnEmptyTableGetsANewRecordByTyping) {
     EXPECT_EQ(w.Box(1)->Text(), "77");
     w.Press(TNavigateBtn::nbPost);
     ExpectErrors({});
-    EXPECT_EQ(scoretest::Rows("SELECT 姓名, 语文, 英语, 数学 FROM 成绩单"),
+    EXPECT_EQ(Rows("SELECT 姓名, 语文, 英语, 数学 FROM 成绩单"),
               (std::vector<std::string>{"NULL|NULL|77|NULL"}));
     EXPECT_EQ(w.Shown(), "||77|");
 }
 
+class EntryguardWithoutTheDatabase : public Entryguard {
+protected:
+    bool WithSample() const override { return false; }
+};
+
 // Without the database the window opens with the table closed: one error box, empty boxes that
 // take no typing (and do not beep), every button disabled.
-TEST_F(Entryguard, WithoutTheDatabaseTheWindowOpensEmpty) {
-    std::filesystem::remove(scoretest::kDatabase);
+TEST_P(EntryguardWithoutTheDatabase, TheWindowOpensEmpty) {
     Window w;
     ASSERT_TRUE(w.Created());
     ASSERT_TRUE(w.Show());
@@ -443,12 +432,10 @@ TEST_F(Entryguard, WithoutTheDatabaseTheWindowOpensEmpty) {
     EXPECT_FALSE(std::filesystem::exists(scoretest::kDatabase)) << "the provider makes no file";
 }
 
-}  // namespace
-
 // Each navigator button pressed from a score box by the key its tool tip names does what a click
 // on it does: the same moves, writes, checks, boxes and enabled buttons, step by step, also where
 // the button is disabled (Next on the last record, Prior on the first).
-TEST_F(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
+TEST_P(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
     using scoretest::PressButton;
     using scoretest::TypeScore;
     const std::vector<scoretest::Step> steps = {
@@ -477,7 +464,7 @@ TEST_F(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
         PressButton(TNavigateBtn::nbRefresh),
     };
     std::vector<std::string> byMouse;
-    ASSERT_NO_FATAL_FAILURE(scoretest::ExpectKeysDoWhatClicksDo<TForm1>(steps, byMouse));
+    ASSERT_NO_FATAL_FAILURE(scoretest::ExpectKeysDoWhatClicksDo<TForm1>(Db(), steps, byMouse));
     using testing::HasSubstr;
     using testing::StartsWith;
     EXPECT_THAT(byMouse[0], StartsWith("李四|61|75|88"));
@@ -486,3 +473,8 @@ TEST_F(Entryguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
     EXPECT_THAT(byMouse[13], HasSubstr("boxes 数学分数超过范围"));
     EXPECT_THAT(byMouse[21], HasSubstr("Delete record?/Delete record?/"));
 }
+
+DBSUITE_ON_BOTH_STORES(Entryguard);
+DBSUITE_ON_BOTH_STORES(EntryguardWithoutTheDatabase);
+
+}  // namespace

@@ -1,8 +1,9 @@
 // What the tests of the two score programs (entryguard, postguard) share: the score table of
-// STUDENTS1.mdb in a fresh current folder, read and changed with SQLite itself, and a driver of
-// the program's real window (the three score boxes, the name label, the navigator) that types,
-// tabs and clicks as a user does and reads back what the user sees. The window class is the
-// program's own TForm1, given as the template argument.
+// STUDENTS1.mdb in a fresh current folder, read and changed with SQLite itself, or the sample
+// STUDENTS1 made as a file or as a server schema (ScoreOnBoth, tests/testcore/on_both.h); and a
+// driver of the program's real window (the three score boxes, the name label, the navigator) that
+// types, tabs and clicks as a user does and reads back what the user sees. The window class is
+// the program's own TForm1, given as the template argument.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dataset.h"
@@ -22,12 +25,15 @@
 #include "forms/dbtext.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/input.h"
+#include "tests/support/program_on_both.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/testcore/backend.h"
 
 namespace scoretest {
 
 inline constexpr const char* kDatabase = "STUDENTS1.mdb";
+inline constexpr const char* kSample = "STUDENTS1";
 
 // Runs `sql` on the database of the current folder (made when missing).
 inline void Exec(const std::string& sql) {
@@ -172,13 +178,27 @@ inline QKeyCombination KeyOfToolTip(const QAbstractButton* button) {
     return sequence.isEmpty() ? QKeyCombination() : sequence[0];
 }
 
-// Runs `steps` in a fresh window over a fresh copy of the database, the buttons pressed `byKey`
-// (the key the button's tool tip names, on the focused box) or with the mouse, and gives after
-// each step what the user meets: the name label and the boxes, the state, the enabled buttons,
-// the focused box, the texts of every box shown so far and the stored rows.
+// The sample STUDENTS1 made anew in `db`'s store, as it was built.
+inline void RemakeSample(testcore::Backend& db) {
+    if (db.Kind() == testcore::Store::Server) {
+        db.Exec(kSample, std::string("DROP SCHEMA \"") + kSample + "\" CASCADE");
+    }
+    db.Sample(kSample);
+}
+
+// Runs `steps` in a fresh window over the sample made anew in `db`'s store, the buttons pressed
+// `byKey` (the key the button's tool tip names, on the focused box) or with the mouse, and gives
+// after each step what the user meets: the name label and the boxes, the state, the enabled
+// buttons, the focused box, the texts of every box shown so far and the stored rows.
 template <class Form>
-std::vector<std::string> RunSteps(const std::vector<Step>& steps, bool byKey) {
-    testsupport::ScopedTempDir folder(DBSUITE_SAMPLE_DIR, std::vector<std::string>{kDatabase});
+std::vector<std::string> RunSteps(testcore::Backend& db, const std::vector<Step>& steps,
+                                  bool byKey) {
+    try {
+        RemakeSample(db);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return {"no database"};
+    }
     testsupport::Boxes().Clear();
     std::vector<std::string> seen;
     ScoreWindow<Form> w;
@@ -211,7 +231,8 @@ std::vector<std::string> RunSteps(const std::vector<Step>& steps, bool byKey) {
             boxes += text + "/";
         }
         std::string stored;
-        for (const std::string& row : Rows("SELECT * FROM 成绩单 ORDER BY rowid")) {
+        for (const std::string& row :
+             db.Rows(kSample, "SELECT * FROM 成绩单 ORDER BY " + db.AddedOrder())) {
             stored += row + ";";
         }
         seen.push_back(w.Shown() + " state " + std::to_string(static_cast<int>(w.State())) + " [" +
@@ -222,14 +243,15 @@ std::vector<std::string> RunSteps(const std::vector<Step>& steps, bool byKey) {
     return seen;
 }
 
-// Runs `steps` twice, each time in a fresh window (RunSteps): the navigator's buttons pressed by
-// the keys their tool tips name, then clicked with the mouse; `byMouse` is what the user meets
-// after each step of the clicks. Fails the test (fatally, when a run did not give every step) at
-// each step after which the two runs differ: call it in ASSERT_NO_FATAL_FAILURE.
+// Runs `steps` twice, each time in a fresh window over a fresh sample (RunSteps): the navigator's
+// buttons pressed by the keys their tool tips name, then clicked with the mouse; `byMouse` is what
+// the user meets after each step of the clicks. Fails the test (fatally, when a run did not give
+// every step) at each step after which the two runs differ: call it in ASSERT_NO_FATAL_FAILURE.
 template <class Form>
-void ExpectKeysDoWhatClicksDo(const std::vector<Step>& steps, std::vector<std::string>& byMouse) {
-    const std::vector<std::string> byKey = RunSteps<Form>(steps, true);
-    byMouse = RunSteps<Form>(steps, false);
+void ExpectKeysDoWhatClicksDo(testcore::Backend& db, const std::vector<Step>& steps,
+                              std::vector<std::string>& byMouse) {
+    const std::vector<std::string> byKey = RunSteps<Form>(db, steps, true);
+    byMouse = RunSteps<Form>(db, steps, false);
     ASSERT_EQ(byKey.size(), steps.size());
     ASSERT_EQ(byMouse.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -272,6 +294,60 @@ protected:
 
 private:
     std::unique_ptr<testsupport::ScopedTempDir> folder_;
+};
+
+// The test of a score program over each store: the sample STUDENTS1 made as a file or as a server
+// schema (unless WithSample says no), beeps counted, the boxes recorded (by the test main), the
+// window gone before the store goes, and the score table read back from the store.
+template <class Form>
+class ScoreOnBoth : public testsupport::ProgramOnBoth<Form> {
+protected:
+    explicit ScoreOnBoth(std::string program)
+        : testsupport::ProgramOnBoth<Form>(program), program_(std::move(program)) {}
+    void SetUp() override {
+        forms::SetBeepObserver([this] { ++beeps_; });
+        forms::Application().SetExeName(program_);
+        if (WithSample()) {
+            ASSERT_NO_THROW(this->Db().Sample(kSample));
+        }
+    }
+    void TearDown() override {
+        testsupport::ProgramOnBoth<Form>::TearDown();
+        forms::SetBeepObserver({});
+    }
+    virtual bool WithSample() const { return true; }
+
+    // Runs `sql` on the store's STUDENTS1 (another program's change); fails the test on an error.
+    void Exec(const std::string& sql) { ASSERT_NO_THROW(this->Db().Exec(kSample, sql)); }
+    // The rows of `sql` on the store, each as its values joined by "|", a null as "NULL".
+    std::vector<std::string> Rows(const std::string& sql) { return this->Db().Rows(kSample, sql); }
+    // The stored scores of the student `name`, "语文|英语|数学", or "" when there is no such row.
+    std::string StoredScores(const std::string& name) {
+        const auto rows = Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 = '" + name + "'");
+        return rows.empty() ? "" : rows.front();
+    }
+    int StoredCount() { return std::stoi(Rows("SELECT COUNT(*) FROM 成绩单").front()); }
+
+    // The texts of the boxes shown so far.
+    static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
+    // The boxes shown so far are exactly error boxes of these messages (each with its closing
+    // full stop, the program's title, the error icon and OK), in this order.
+    static void ExpectErrors(const std::vector<std::string>& messages) {
+        const auto& shown = testsupport::Boxes().Shown();
+        ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
+            EXPECT_EQ(shown[i].text, want.text);
+            EXPECT_EQ(shown[i].title, want.title);
+            EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
+            EXPECT_EQ(shown[i].buttons, want.buttons);
+        }
+    }
+
+    int beeps_ = 0;
+
+private:
+    std::string program_;
 };
 
 }  // namespace scoretest

@@ -370,24 +370,9 @@ TEST_P(PostguardBrokenDatabase, ChineseAsTextOpensTheWindowWithTheTableClosed) {
         "ADOTable1: Type mismatch for field '语文', expecting: Smallint actual: WideString");
 }
 
-DBSUITE_ON_BOTH_STORES(Postguard);
-DBSUITE_ON_BOTH_STORES(PostguardGoodScore);
-DBSUITE_ON_BOTH_STORES(PostguardBrokenDatabase);
-
-}  // namespace
-
-// File only: the shared driver runs each of its two windows on a fresh copy of the file.
-class PostguardOnTheFile : public scoretest::ScoreTest {
-protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        forms::Application().SetExeName("postguard");
-    }
-};
-
 // Each navigator button pressed from a score box by the key its tool tip names does what a click
 // on it does, step by step: the moves, the record check before each save, the boxes it shows.
-TEST_F(PostguardOnTheFile, TheNavigatorsKeysDoWhatItsButtonsDo) {
+TEST_P(Postguard, TheNavigatorsKeysDoWhatItsButtonsDo) {
     using scoretest::PressButton;
     using scoretest::TypeScore;
     const std::vector<scoretest::Step> steps = {
@@ -400,7 +385,7 @@ TEST_F(PostguardOnTheFile, TheNavigatorsKeysDoWhatItsButtonsDo) {
         PressButton(TNavigateBtn::nbRefresh),
     };
     std::vector<std::string> byMouse;
-    ASSERT_NO_FATAL_FAILURE(scoretest::ExpectKeysDoWhatClicksDo<TForm1>(steps, byMouse));
+    ASSERT_NO_FATAL_FAILURE(scoretest::ExpectKeysDoWhatClicksDo<TForm1>(Db(), steps, byMouse));
     using testing::HasSubstr;
     using testing::StartsWith;
     EXPECT_THAT(byMouse[2], StartsWith("张三|80|90|70"));
@@ -408,3 +393,9 @@ TEST_F(PostguardOnTheFile, TheNavigatorsKeysDoWhatItsButtonsDo) {
     EXPECT_THAT(byMouse[8], HasSubstr("张三|80|90|99"));
     EXPECT_THAT(byMouse[11], StartsWith("李四|61|75|88"));
 }
+
+DBSUITE_ON_BOTH_STORES(Postguard);
+DBSUITE_ON_BOTH_STORES(PostguardGoodScore);
+DBSUITE_ON_BOTH_STORES(PostguardBrokenDatabase);
+
+}  // namespace
