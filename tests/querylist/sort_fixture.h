@@ -1,5 +1,5 @@
-// The score records that the two sort programs' tests put into STUDENTS1.mdb, and what each sort
-// column makes of them.
+// The score records that the two sort programs' tests put into the sample STUDENTS1, and what each
+// sort column makes of them.
 #pragma once
 
 #include <stdexcept>
@@ -20,15 +20,13 @@ inline const Rows kScores = {{"张三", "80", "90", "70"},
                              {"赵六", "95", "67", "72"},
                              {"陈明", "58", "73", "66"}};
 
-// Replaces the copied sample's scores by kScores.
-inline void PutScores() {
-    ExecSql(kStudents, R"(
-        DELETE FROM 成绩单;
-        INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
-            ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
-            ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
-    )");
-}
+// Replaces the sample's scores by kScores, in the store the test runs over.
+inline constexpr const char* kPutScoresSql = R"(
+    DELETE FROM 成绩单;
+    INSERT INTO 成绩单 (姓名, 语文, 英语, 数学) VALUES
+        ('张三', 80, 90, 70), ('李四', 61, 75, 88), ('王五', 60, 82, 93),
+        ('赵六', 95, 67, 72), ('陈明', 58, 73, 66);
+)";
 
 struct Sort {
     const char* column;

@@ -16,7 +16,6 @@
 #include "forms/form.h"
 #include "tests/querylist/sort_fixture.h"
 #include "tests/querylist/window_driver.h"
-#include "tests/sortcolumn/sort_on_both.h"
 #include "tests/support/input.h"
 #include "tests/support/program_on_both.h"
 

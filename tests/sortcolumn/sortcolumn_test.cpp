@@ -131,6 +131,29 @@ TEST_P(SortcolumnWithoutTheDatabase, TheWindowOpensBlank) {
 
 DBSUITE_ON_BOTH_STORES(SortcolumnWithoutTheDatabase);
 
+class SortcolumnOnTheSample : public SortcolumnTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartOn({"STUDENTS1"})); }
+};
+
+// The sample's own scores, sorted by the store: a NULL comes first in a file and last on a
+// server (README), and the grid shows what the store gives.
+TEST_P(SortcolumnOnTheSample, AScoreSortsInTheStoresOrder) {
+    programtest::ClickItem(Combo(), SortBy("语文").item);
+    std::vector<std::string> shown;
+    for (const std::vector<std::string>& row : programtest::ShownRows(Grid())) {
+        shown.push_back(row.at(1));
+    }
+    std::vector<std::string> stored =
+        Db().Rows("STUDENTS1", "SELECT 语文 FROM 成绩单 ORDER BY 语文");
+    ASSERT_FALSE(shown.empty());
+    stored.resize(shown.size());  // the rows the grid has room for
+    EXPECT_EQ(shown, stored);
+    EXPECT_TRUE(Boxes().Shown().empty());
+}
+
+DBSUITE_ON_BOTH_STORES(SortcolumnOnTheSample);
+
 class SortcolumnOnTheFile : public SortcolumnTest {};
 
 // File only: the file is moved away and back.

@@ -57,7 +57,8 @@ TEST_P(SortpatternTest, StartsBlankWithoutOpeningTheDatabase) {
 }
 
 // Picks by mouse and by arrow key, the first one opening the database; the pattern filled with
-// exactly the column's name is what the provider receives; the title never changes.
+// exactly the column's name is what the provider receives; the title never changes; another
+// user's change shows at the next pick.
 TEST_P(SortpatternTest, APickSortsByThePickedColumn) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
     programtest::SentSources sent;
@@ -83,6 +84,12 @@ TEST_P(SortpatternTest, APickSortsByThePickedColumn) {
         EXPECT_EQ(sent.Statements(), std::vector<std::string>{SortedStatement(p.column)}) << when;
         ExpectSortedBy(p.column, when);
     }
+    // Another user's change shows at the next sort.
+    Db().Exec("STUDENTS1", "UPDATE 成绩单 SET 数学 = 1 WHERE 姓名 = '王五'");
+    programtest::ClickItem(Combo(), SortBy("数学").item);
+    const Rows shown = programtest::ShownRows(Grid());
+    ASSERT_EQ(shown.size(), programtest::kScores.size());
+    EXPECT_EQ(shown.front(), (std::vector<std::string>{"王五", "60", "82", "1"}));
     EXPECT_TRUE(Boxes().Shown().empty());
 }
 

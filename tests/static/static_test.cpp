@@ -122,11 +122,14 @@ TEST_P(StaticTest, ShowsTheWholeScoreTableWithTheFirstRecordCurrentAndMarked) {
 
 TEST_P(StaticTest, ACellEditedAndLeftByAClickOnAnotherRowIsSavedBeforeThatRowIsCurrent) {
     ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    const std::vector<std::string> before = Stored();
     ClickCell(Grid(), 0, 1);
     Type(Grid(), "99");
     EXPECT_EQ(Stored().front(), "张三|80|90|70");
     ClickCell(Grid(), 2, 0);
-    EXPECT_EQ(Stored().front(), "张三|99|90|70");
+    std::vector<std::string> expected = before;
+    expected.front() = "张三|99|90|70";
+    EXPECT_EQ(Stored(), expected) << "the record keeps its place";
     EXPECT_EQ(CurrentRowText(Grid()), "王五|60|82|93");
     EXPECT_EQ(DataSet().State(), TDataSetState::dsBrowse);
     EXPECT_TRUE(Boxes().Shown().empty());
@@ -276,6 +279,19 @@ TEST_P(StaticTest, ClosingTheWindowCancelsAnEditNotYetSaved) {
     forms::Application().DestroyForms();
     form_ = nullptr;
     EXPECT_EQ(Stored().front(), "张三|80|90|70");
+}
+
+TEST_P(StaticTest, ARowAnotherUserChangedIsRefusedWhenTheEditIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSample());
+    Db().Exec(kSample, "UPDATE 成绩单 SET 英语 = 1 WHERE 姓名 = '张三'");
+    ClickCell(Grid(), 0, 1);
+    Type(Grid(), "99");
+    ClickCell(Grid(), 2, 0);
+    ASSERT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown().front(),
+              testsupport::ErrorBox("The record in '成绩单' has been changed or deleted by another "
+                                    "user since it was read"));
+    EXPECT_EQ(Stored().front(), "张三|80|1|70");
 }
 
 TEST_P(StaticTest, WithoutTheDatabaseOneErrorBoxThenAnEmptyWindowThatStaysOpen) {
