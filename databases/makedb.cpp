@@ -182,6 +182,11 @@ std::vector<fs::path> SqlFiles(const fs::path& folder) {
 
 #ifdef DBSUITE_WITH_SERVER
 int LoadServer(const std::string& server, const fs::path& sqlFolder) {
+    // Said once, naming no part of the string (it may hold a password).
+    if (!provider::ServerCanBeRead(server)) {
+        std::cerr << "makedb: the connection string of the server cannot be read\n";
+        return 1;
+    }
     int status = 0;
     try {
         for (const fs::path& source : SqlFiles(sqlFolder)) {

@@ -247,7 +247,12 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
     std::unique_ptr<PGconn, void (*)(PGconn*)> conn(
         PQconnectdb(provider::ServerConnInfo(server).c_str()), PQfinish);
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
-        std::string detail = conn ? PQerrorMessage(conn.get()) : "out of memory";
+        // libpq's account of a string it cannot read quotes the string, password and all.
+        if (!provider::ServerCanBeRead(server)) {
+            throw std::runtime_error("the connection string of the server cannot be read");
+        }
+        std::string detail =
+            conn ? provider::WithoutPassword(server, PQerrorMessage(conn.get())) : "out of memory";
         while (!detail.empty() && std::isspace(static_cast<unsigned char>(detail.back()))) {
             detail.pop_back();
         }
@@ -279,7 +284,9 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
             where += ", line " + std::to_string(CharactersToLine(text, std::atol(position)));
         }
         const char* message = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        throw std::runtime_error(where + ": " + (message ? message : PQerrorMessage(conn.get())));
+        throw std::runtime_error(
+            where + ": " +
+            (message ? message : provider::WithoutPassword(server, PQerrorMessage(conn.get()))));
     };
     const ServerScript script = TranslateForServer(sql, schema);
     try {

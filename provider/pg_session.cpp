@@ -1057,7 +1057,7 @@ private:
 
     std::string LostMessage(const std::string& detail) const {
         return "The connection to the server holding '" + fileName_ + "' was lost" +
-               (detail.empty() ? std::string() : " (" + detail + ")");
+               (detail.empty() ? std::string() : " (" + WithoutPassword(connInfo_, detail) + ")");
     }
 
     // A refusal by one of the table's rules (SQLSTATE class 23) in SQLite's words for the same
@@ -2063,6 +2063,90 @@ std::string ServerConnInfo(const std::string& server) {
     return IsServiceName(server) ? "service=" + server : server;
 }
 
+namespace {
+
+// The texts in which `conninfo` holds a password: as libpq reads it, and as it is written (in a
+// URI's user part or its "password=" parameter, or a "password=" setting), longest first.
+std::vector<std::string> PasswordTexts(const std::string& conninfo) {
+    std::vector<std::string> texts;
+    char* error = nullptr;
+    if (PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (o->val && std::strcmp(o->keyword, "password") == 0) {
+                texts.emplace_back(o->val);
+            }
+        }
+        PQconninfoFree(options);
+    }
+    PQfreemem(error);
+    const size_t scheme = conninfo.find("://");
+    if (scheme != std::string::npos) {
+        const size_t start = scheme + 3;
+        const size_t end = std::min(conninfo.find_first_of("/?", start), conninfo.size());
+        const size_t at = conninfo.rfind('@', end);
+        const size_t colon = conninfo.find(':', start);
+        if (at != std::string::npos && at >= start && colon < at) {
+            texts.push_back(conninfo.substr(colon + 1, at - colon - 1));
+        }
+        for (size_t p = conninfo.find("password=", end); p != std::string::npos;
+             p = conninfo.find("password=", p + 1)) {
+            const size_t value = p + std::strlen("password=");
+            texts.push_back(conninfo.substr(value, conninfo.find('&', value) - value));
+        }
+    } else {
+        for (size_t p = conninfo.find("password"); p != std::string::npos;
+             p = conninfo.find("password", p + 1)) {
+            size_t v = conninfo.find_first_not_of(" \t\n", p + std::strlen("password"));
+            if (v == std::string::npos || conninfo[v] != '=') {
+                continue;
+            }
+            v = conninfo.find_first_not_of(" \t\n", v + 1);
+            if (v == std::string::npos) {
+                break;
+            }
+            const bool quoted = conninfo[v] == '\'';
+            const size_t from = v + (quoted ? 1 : 0);
+            size_t e = from;
+            while (e < conninfo.size() &&
+                   (quoted ? conninfo[e] != '\''
+                           : !std::isspace(static_cast<unsigned char>(conninfo[e])))) {
+                e += conninfo[e] == '\\' ? 2 : 1;
+            }
+            texts.push_back(conninfo.substr(from, std::min(e, conninfo.size()) - from));
+        }
+    }
+    texts.erase(std::remove(texts.begin(), texts.end(), std::string()), texts.end());
+    std::sort(texts.begin(), texts.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return texts;
+}
+
+}  // namespace
+
+bool ServerCanBeRead(const std::string& server) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(ServerConnInfo(server).c_str(), &error);
+    PQfreemem(error);
+    if (!options) {
+        return false;
+    }
+    PQconninfoFree(options);
+    return true;
+}
+
+std::string WithoutPassword(const std::string& server, std::string message) {
+    if (!ServerCanBeRead(server)) {
+        return "the connection string cannot be read";
+    }
+    for (const std::string& password : PasswordTexts(ServerConnInfo(server))) {
+        for (size_t p = message.find(password); p != std::string::npos;
+             p = message.find(password, p + 1)) {
+            message.replace(p, password.size(), "***");
+        }
+    }
+    return message;
+}
+
 std::string ServerDisplayName(const std::string& server) {
     if (IsServiceName(server)) {
         return server;
@@ -2109,7 +2193,14 @@ std::unique_ptr<Session> OpenServerSession(const std::string& server,
     }
     Conn conn(PQconnectdb(ServerConnInfo(server).c_str()));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
-        const std::string detail = conn ? Trimmed(PQerrorMessage(conn.get())) : "out of memory";
+        // libpq's account of a string it cannot read quotes the string, password and all.
+        if (!ServerCanBeRead(server)) {
+            throw base::EProviderError("Cannot open '" + *source +
+                                       "': the connection string of the database server cannot "
+                                       "be read");
+        }
+        const std::string detail =
+            conn ? WithoutPassword(server, Trimmed(PQerrorMessage(conn.get()))) : "out of memory";
         throw base::EProviderError("Cannot open '" + *source + "': the database server '" +
                                    ServerDisplayName(server) + "' cannot be reached (" + detail +
                                    ")");

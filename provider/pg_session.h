@@ -25,6 +25,14 @@ std::string ServerConnInfo(const std::string& server);
 // `server` as it may be shown: every setting but the password.
 std::string ServerDisplayName(const std::string& server);
 
+// Whether libpq can read `server` as a connection string. (What libpq says of one it cannot read
+// quotes the string, password and all: it is never shown.)
+bool ServerCanBeRead(const std::string& server);
+
+// `message`, a text of libpq's about a connection to `server`, with every password text that
+// `server` holds replaced by "***"; for a `server` that cannot be read, our own words alone.
+std::string WithoutPassword(const std::string& server, std::string message);
+
 // The schema a Data Source stands for: its last path part without a final ".mdb".
 std::string SchemaOfDataSource(const std::string& dataSource);
 

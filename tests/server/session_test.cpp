@@ -1,7 +1,9 @@
 // The provider's session on a server schema, against the throwaway server of server.h, with the
 // samples loaded as makedb --server loads them.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -407,7 +409,70 @@ TEST_F(ServerSession, ACommitOfATransactionTheServerUndidIsReportedNotSaved) {
     EXPECT_EQ(chinese(), "2");
 }
 
+// What `command` prints on both its outputs; its exit status in `status`.
+std::string Output(const std::string& command, int& status) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    const int rc = pclose(pipe);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// `text` as one word of the shell.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 TEST(ServerName, APasswordIsNeverShown) {
+    // Strings libpq cannot read (its account of them quotes them) and strings it reads whose
+    // server is not there, each holding the password Sek...r3tPw; none is ever shown, by the
+    // provider nor by makedb --server.
+    const char* const servers[] = {
+        "postgresql://owner:Sek%zzr3tPw@/class?host=/nonexistent-folder",  // a bad %-escape
+        "postgresql://owner:Sek%00r3tPw@/class?host=/nonexistent-folder",  // a forbidden one
+        "postgresql:///class?host=/nonexistent-folder&password=Sek%zzr3tPw",
+        "postgresql://owner:Sekr3tPw@[::1/class",  // an address left open
+        "postgresql://owner:Sekr3tPw@/class?host=/nonexistent-folder&nosuch=1",
+        "host=/nonexistent-folder password='Sekr3tPw",  // a quote left open
+        "host=/nonexistent-folder password=Sekr3tPw dbname=class",
+        "postgresql://owner:Sekr3tPw@/class?host=/nonexistent-folder",
+    };
+    auto showsPassword = [](const std::string& text) {
+        return text.find("Sek") != std::string::npos || text.find("r3tPw") != std::string::npos;
+    };
+    for (const std::string server : servers) {
+        SCOPED_TRACE(server);
+        setenv("DBSUITE_SERVER", server.c_str(), 1);
+        const std::string message = Message(
+            [] { provider::OpenSession("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=A.mdb"); });
+        unsetenv("DBSUITE_SERVER");
+        EXPECT_EQ(message.rfind("Cannot open 'A.mdb': the ", 0), 0u) << message;
+        EXPECT_FALSE(showsPassword(message)) << message;
+        EXPECT_FALSE(showsPassword(provider::ServerDisplayName(server)));
+
+        const std::string makedb = std::string(DBSUITE_MAKEDB) + " --server ";
+        for (const std::string& command : {makedb + Quoted(server) + " " + DBSUITE_SAMPLE_SQL}) {
+            int status = 0;
+            const std::string loaded = Output(command, status);
+            EXPECT_EQ(status, 1) << command << "\n" << loaded;
+            EXPECT_NE(loaded.find("makedb: "), std::string::npos) << loaded;
+            EXPECT_FALSE(showsPassword(loaded)) << loaded;
+        }
+    }
+
     EXPECT_EQ(
         provider::ServerDisplayName("postgresql://owner:hunter2@/test?host=/tmp/x").find("hunter2"),
         std::string::npos);
