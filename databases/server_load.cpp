@@ -21,6 +21,9 @@ namespace {
 
 using provider::QuoteIdentifier;
 
+// The key of the advisory lock that the loaders of one database take in turn.
+constexpr long long kLoadLock = 0x64627375697465;  // "dbsuite"
+
 std::string Upper(std::string_view word) {
     std::string s(word);
     for (char& c : s) {
@@ -264,7 +267,10 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
         conn.get(), [](void*, const char*) {}, nullptr);
     PQsetClientEncoding(conn.get(), "UTF8");
     // Runs one step; a failure names the step's line of the sample when it has one.
-    auto run = [&](const std::string& text, bool sample) -> std::string {
+    // `made`: the step makes the extension or the schema, which another may have made meanwhile
+    // (then a unique key of the catalog refuses the second).
+    struct MadeMeanwhile {};
+    auto run = [&](const std::string& text, bool sample, bool made = false) -> std::string {
         std::unique_ptr<PGresult, Result> r(PQexec(conn.get(), text.c_str()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         // A step with nothing to run (no text columns: no domains to make) is no failure.
@@ -276,6 +282,9 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
         const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
         if (state && std::string(state) == "42P06") {
             throw std::invalid_argument("exists");
+        }
+        if (state && made && std::string(state) == "23505") {
+            throw MadeMeanwhile{};
         }
         std::string where = sourceName;
         const char* position =
@@ -289,27 +298,40 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
             (message ? message : provider::WithoutPassword(server, PQerrorMessage(conn.get()))));
     };
     const ServerScript script = TranslateForServer(sql, schema);
-    try {
-        run("BEGIN", false);
-        run("CREATE EXTENSION IF NOT EXISTS citext", false);
-        run("CREATE SCHEMA " + QuoteIdentifier(schema), false);
-        const std::string citextSchema = run(
-            "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
-            "WHERE e.extname = 'citext'",
-            false);
-        run("SET LOCAL search_path = " + QuoteIdentifier(schema) + ", " +
-                QuoteIdentifier(citextSchema),
-            false);
-        run(script.prologue, false);
-        run(script.sql, true);
-        if (!script.epilogue.empty()) {
-            run(script.epilogue, false);
+    // Loaders started at once (a class's first start) take turns: the next one waits for the
+    // advisory lock until the one before has committed, then finds its extension and schema
+    // there. One made meanwhile by someone else is found on the next try.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            run("BEGIN", false);
+            run("SELECT pg_advisory_xact_lock(" + std::to_string(kLoadLock) + ")", false);
+            run("CREATE EXTENSION IF NOT EXISTS citext", false, true);
+            run("CREATE SCHEMA " + QuoteIdentifier(schema), false, true);
+            const std::string citextSchema =
+                run("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = "
+                    "e.extnamespace WHERE e.extname = 'citext'",
+                    false);
+            run("SET LOCAL search_path = " + QuoteIdentifier(schema) + ", " +
+                    QuoteIdentifier(citextSchema),
+                false);
+            run(script.prologue, false);
+            run(script.sql, true);
+            if (!script.epilogue.empty()) {
+                run(script.epilogue, false);
+            }
+            run("COMMIT", false);
+            return true;
+        } catch (const std::invalid_argument&) {
+            return false;
+        } catch (const MadeMeanwhile&) {
+            run("ROLLBACK", false);
+            if (attempt == 3) {
+                throw std::runtime_error(sourceName +
+                                         ": the schema or the extension citext was made by "
+                                         "another meanwhile, three times over");
+            }
         }
-        run("COMMIT", false);
-    } catch (const std::invalid_argument&) {
-        return false;
     }
-    return true;
 }
 
 }  // namespace databases
