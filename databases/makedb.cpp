@@ -188,12 +188,14 @@ int LoadServer(const std::string& server, const fs::path& sqlFolder) {
         return 1;
     }
     int status = 0;
+    bool loaded = false;
     try {
         for (const fs::path& source : SqlFiles(sqlFolder)) {
             const std::string schema = source.stem().string();
             try {
                 if (databases::LoadIntoServer(server, schema, ReadFile(source), source.string())) {
                     std::cout << "makedb: loaded the schema " << schema << "\n";
+                    loaded = true;
                 } else {
                     std::cout << "makedb: kept the schema " << schema << " (already there)\n";
                 }
@@ -203,8 +205,17 @@ int LoadServer(const std::string& server, const fs::path& sqlFolder) {
                 status = 1;
             }
         }
+        // Said once, when the samples were loaded.
+        if (loaded && !databases::FoldsOnlyAToZ(server)) {
+            std::cerr << "makedb: note: this database's locale ignores the letter case of more "
+                         "letters than A-Z (Ä and ä compare equal): a database made with the "
+                         "locale C compares text as the files do\n";
+        }
     } catch (const Failure& f) {
         std::cerr << "makedb: " << f.message << "\n";
+        return 1;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "makedb: " << e.what() << "\n";
         return 1;
     }
     return status;

@@ -220,9 +220,12 @@ ServerScript TranslateForServer(const std::string& sql, const std::string& schem
         out.sql += p.text;
     }
     const std::string quotedSchema = QuoteIdentifier(schema);
+    // citext orders in the column's collation: in "C", by bytes after the letter case is folded,
+    // as the file orders, whatever the database's collation. (It folds as the database's locale
+    // does: FoldsOnlyAToZ.)
     for (const std::string& d : domains) {
-        out.prologue +=
-            "CREATE DOMAIN " + quotedSchema + "." + QuoteIdentifier(d) + " AS citext;\n";
+        out.prologue += "CREATE DOMAIN " + quotedSchema + "." + QuoteIdentifier(d) +
+                        " AS citext COLLATE \"C\";\n";
     }
     // The names are written as the sample wrote them, so that the server folds them alike.
     for (const auto& [t, c] : booleans) {
@@ -332,6 +335,23 @@ bool LoadIntoServer(const std::string& server, const std::string& schema, const 
             }
         }
     }
+}
+
+bool FoldsOnlyAToZ(const std::string& server) {
+    std::unique_ptr<PGconn, void (*)(PGconn*)> conn(
+        PQconnectdb(provider::ServerConnInfo(server).c_str()), PQfinish);
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+        throw std::runtime_error("cannot reach the server " + provider::ServerDisplayName(server));
+    }
+    PQsetClientEncoding(conn.get(), "UTF8");
+    // lower() in the database's own collation, as citext folds.
+    std::unique_ptr<PGresult, Result> r(
+        PQexec(conn.get(), "SELECT lower('\u00c4\u03a3\uff21') = '\u00c4\u03a3\uff21'"));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+        throw std::runtime_error("cannot read the server's letter case: " +
+                                 provider::WithoutPassword(server, PQerrorMessage(conn.get())));
+    }
+    return std::string(PQgetvalue(r.get(), 0, 0)) == "t";
 }
 
 }  // namespace databases

@@ -1,7 +1,9 @@
 // The loader (databases/server_load.h) on databases of their own on the throwaway server: loaders
-// started at once on an empty database, as a class's first start starts them.
+// started at once on an empty database, as a class's first start starts them, and text columns on
+// databases of other locales.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,4 +119,91 @@ TEST(ServerLoad, LoadersStartedAtOnceOnAnEmptyDatabaseEachFindTheSchemasLoadedOn
     servertest::DropDatabase(database);
 }
 
+// The rows of `sql` in a file made from `script` by SQLite, as in Rows.
+std::string FileRows(const std::string& script, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    std::string text;
+    char* error = nullptr;
+    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        ADD_FAILURE() << error;
+    }
+    sqlite3_free(error);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    }
+    for (bool first = true; stmt && sqlite3_step(stmt) == SQLITE_ROW; first = false) {
+        text += std::string(first ? "" : "|") +
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return text;
+}
+
+// A database of its own, made by the superuser for "owner" with `options`.
+std::string NewDatabase(const std::string& name, const std::string& options) {
+    servertest::Conn super = servertest::Connect(servertest::SuperuserUri());
+    EXPECT_TRUE(super &&
+                servertest::Exec(super.get(), "CREATE DATABASE " + name +
+                                                  " OWNER owner TEMPLATE template0 " + options));
+    return name;
+}
+
+TEST(ServerLoad, TextColumnsCompareAndSortAsTheFileDoesWhereTheDatabaseFoldsAToZAlone) {
+    ASSERT_FALSE(servertest::SocketFolder().empty());
+    // The samples' database (locale C), and one whose text sorts by an ICU locale (its letter
+    // case folded by ICU, so only letters without a case beyond A-Z are compared there).
+    const std::string icu =
+        NewDatabase("icu_order", "LOCALE_PROVIDER icu ICU_LOCALE 'en' LC_COLLATE 'C' LC_CTYPE 'C'");
+    const std::vector<std::string> ascii = {"a",  "A",  "b",  "B", "Z",  "z",    "[",    "_",
+                                            "ab", "aB", "Ab", "1", "a1", "张三", "李四", "a b"};
+    std::vector<std::string> all = ascii;
+    for (const char* more : {"Ä", "ä", "É", "é", "Ａ", "ａ", "Σ", "σ"}) {
+        all.push_back(more);
+    }
+    const struct {
+        std::string database;
+        std::vector<std::string> names;
+    } cases[] = {{"test", all}, {icu, ascii}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        std::string script =
+            "CREATE TABLE t (id INTEGER, name TEXT(20) COLLATE NOCASE, note LONGTEXT COLLATE "
+            "NOCASE);\n";
+        int id = 0;
+        for (const std::string& name : c.names) {
+            script += "INSERT INTO t VALUES (" + std::to_string(++id) + ", '" + name + "', '" +
+                      name + "');\n";
+        }
+        const std::string uri = servertest::OwnerUri(c.database);
+        ASSERT_TRUE(databases::LoadIntoServer(uri, "FOLD", script, "t.sql"));
+        servertest::Conn conn = servertest::Connect(uri);
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(servertest::Exec(conn.get(), "SET search_path = \"FOLD\", public"));
+        for (const std::string sql : {
+                 // The pairs of rows equal to each other.
+                 "SELECT a.id || '=' || b.id FROM t a JOIN t b ON a.name = b.name ORDER BY a.id, "
+                 "b.id",
+                 "SELECT a.id || '=' || b.id FROM t a JOIN t b ON a.note = b.note ORDER BY a.id, "
+                 "b.id",
+                 // The order: A-Z folded, then by bytes.
+                 "SELECT name FROM t ORDER BY name, id",
+                 "SELECT note FROM t ORDER BY note DESC, id",
+                 "SELECT name FROM t WHERE name IN ('ä', 'AB', 'σ', 'z') ORDER BY id",
+                 "SELECT name FROM t WHERE name > 'Z' ORDER BY id",
+                 "SELECT name FROM t WHERE name < '_' ORDER BY id",
+             }) {
+            EXPECT_EQ(Rows(conn.get(), sql), FileRows(script, sql)) << sql;
+        }
+    }
+    // Whether a database folds A-Z alone, as makedb tells the teacher.
+    const std::string utf8 = NewDatabase("utf8_locale", "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+    EXPECT_TRUE(databases::FoldsOnlyAToZ(servertest::OwnerUri()));
+    EXPECT_FALSE(databases::FoldsOnlyAToZ(servertest::OwnerUri(utf8)));
+    EXPECT_FALSE(databases::FoldsOnlyAToZ(servertest::OwnerUri(icu)));
+    servertest::DropDatabase(icu);
+    servertest::DropDatabase(utf8);
+}
 }  // namespace
