@@ -2,6 +2,7 @@
 //
 //   makedb SQL_FOLDER OUTPUT_FOLDER
 //   makedb --server SERVER SQL_FOLDER
+//   makedb --server SQL_FOLDER         (SERVER from DBSUITE_SERVER, kept off the command line)
 //
 // For each NAME.sql in SQL_FOLDER (in name order) it makes OUTPUT_FOLDER/NAME.mdb, a SQLite
 // database holding what the text creates, unless that file is already there: a database the
@@ -10,7 +11,9 @@
 // a file that appeared meanwhile), so no half-made .mdb is ever left behind.
 // With --server, each NAME.sql is loaded instead into the schema NAME of the PostgreSQL server
 // SERVER (a libpq URI, connection string or service name), unless that schema is there already;
-// a schema is made in one transaction, so none is left half-made (server_load.h).
+// a schema is made in one transaction, so none is left half-made (server_load.h). Without SERVER
+// the server is the one DBSUITE_SERVER names: a password in it stays out of sight of other users
+// (a command line is shown to every user of the machine, the environment to its owner alone).
 // Exit status: 0 when every database is there, 1 when one could not be built (the message
 // names the file and the line of the failing statement), 2 for a wrong command line.
 #include <fcntl.h>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -223,9 +227,17 @@ int LoadServer(const std::string& server, const fs::path& sqlFolder) {
 #endif
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--server") {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--server") {
 #ifdef DBSUITE_WITH_SERVER
-        return LoadServer(argv[2], argv[3]);
+        if (argc == 4) {
+            return LoadServer(argv[2], argv[3]);
+        }
+        const char* server = std::getenv("DBSUITE_SERVER");
+        if (!server || !*server) {
+            std::cerr << "makedb: --server without a SERVER needs DBSUITE_SERVER set to one\n";
+            return 2;
+        }
+        return LoadServer(server, argv[2]);
 #else
         std::cerr << "makedb: this build cannot load a database server (libpq was not found "
                      "when it was built)\n";

@@ -45,10 +45,25 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   exit 1
 fi
 launcher=$prefix/bin/dbsuite
+# makedb as installed, behind a stand-in that writes down its command line (which every user of
+# the machine may read: no password may be on it) and then runs it.
+tools=$prefix/libexec/dbsuite-tools
+if [ ! -x "$tools/makedb" ]; then
+  echo "FAIL: the install has no $tools/makedb" >&2
+  exit 1
+fi
+mv "$tools/makedb" "$tools/makedb.installed"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' \
+  "$work/makedb-command-lines" "$tools/makedb.installed" >"$tools/makedb"
+chmod +x "$tools/makedb"
 
 # --- the server ---
 start_cluster "$pg_bin" || exit 1
 uri=$cluster_uri
+# The launcher is given a password too (the throwaway cluster trusts its socket, so it is not
+# asked for): it must reach makedb, and never on its command line.
+password=Sek3tPw
+launch_uri="$uri&password=$password"
 schemas() {
   psql -At "$uri" -c "SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace
                       WHERE nspname IN ('STUDENTS1', 'DEPT', 'LEAVE', 'SALES', 'MOVE')"
@@ -74,7 +89,7 @@ run_static() {  # run_static LOG
   (
     export HOME=$work/home DISPLAY=:$display QT_QPA_PLATFORM=xcb
     unset XDG_DATA_HOME WAYLAND_DISPLAY DBSUITE_SERVER
-    exec "$launcher" --server "$uri" static >"$1" 2>&1
+    exec "$launcher" --server "$launch_uri" static >"$1" 2>&1
   ) &
   program_pid=$!
   for _ in $(seq 150); do
@@ -114,6 +129,13 @@ grep -q "kept the schema STUDENTS1" "$work/second.log" ||
   fail "the second start did not keep the class's changes"
 [ ! -e "$work/home/.local/share/dbsuite/databases/STUDENTS1.mdb" ] ||
   fail "dbsuite --server copied the sample files as well"
+
+[ "$(wc -l <"$work/makedb-command-lines")" -eq 2 ] ||
+  fail "makedb was not run once for each start: $(cat "$work/makedb-command-lines")"
+! grep -q "$password" "$work/makedb-command-lines" ||
+  fail "the password was on makedb's command line: $(cat "$work/makedb-command-lines")"
+! grep -q "$password" "$work/first.log" "$work/second.log" ||
+  fail "the password was shown: $(cat "$work/first.log" "$work/second.log")"
 
 if [ $failures -eq 0 ]; then
   echo "PASS: dbsuite --server loads the samples into the server once and starts the program on it"

@@ -463,8 +463,12 @@ TEST(ServerName, APasswordIsNeverShown) {
         EXPECT_FALSE(showsPassword(message)) << message;
         EXPECT_FALSE(showsPassword(provider::ServerDisplayName(server)));
 
+        // makedb --server SERVER as a teacher types it, and with the server in DBSUITE_SERVER
+        // as ./run and dbsuite give it.
         const std::string makedb = std::string(DBSUITE_MAKEDB) + " --server ";
-        for (const std::string& command : {makedb + Quoted(server) + " " + DBSUITE_SAMPLE_SQL}) {
+        for (const std::string& command :
+             {makedb + Quoted(server) + " " + DBSUITE_SAMPLE_SQL,
+              "DBSUITE_SERVER=" + Quoted(server) + " " + makedb + DBSUITE_SAMPLE_SQL}) {
             int status = 0;
             const std::string loaded = Output(command, status);
             EXPECT_EQ(status, 1) << command << "\n" << loaded;
@@ -472,6 +476,12 @@ TEST(ServerName, APasswordIsNeverShown) {
             EXPECT_FALSE(showsPassword(loaded)) << loaded;
         }
     }
+    int status = 0;
+    const std::string unnamed = Output(
+        "env -u DBSUITE_SERVER " + std::string(DBSUITE_MAKEDB) + " --server " + DBSUITE_SAMPLE_SQL,
+        status);
+    EXPECT_EQ(status, 2) << unnamed;
+    EXPECT_NE(unnamed.find("DBSUITE_SERVER"), std::string::npos) << unnamed;
 
     EXPECT_EQ(
         provider::ServerDisplayName("postgresql://owner:hunter2@/test?host=/tmp/x").find("hunter2"),
