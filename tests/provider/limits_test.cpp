@@ -1,3 +1,6 @@
+// File only: what SQLite stores for each kind (typeof) and cells of a kind SQLite lets another tool
+// fill with what the kind cannot hold; the kinds going back as they came over both stores are
+// ProviderOnBoth.ValuesOfEveryKindGoBackAsTheyCame (both_stores_test.cpp).
 // Every column kind at its limits: written through the provider, read with SQLite and through
 // the provider again; what a kind cannot store exactly is refused with the file unchanged; and
 // cells that another tool filled with what their kind cannot hold open as their stored text and
