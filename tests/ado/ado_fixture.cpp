@@ -2,21 +2,9 @@
 
 namespace ado::test {
 
-std::string ConnectionString(const std::string& file) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
-}
-
-void AdoTest::SetUp() {
-    folder_.emplace();
-}
-
-void AdoTest::TearDown() {
-    folder_.reset();
-}
-
-std::shared_ptr<Connection> AdoTest::Connect(const std::string& file) {
+std::shared_ptr<Connection> AdoOnBoth::Connect(const std::string& dataSource) {
     auto connection = std::make_shared<Connection>();
-    connection->Open(ConnectionString(file));
+    connection->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSource);
     return connection;
 }
 

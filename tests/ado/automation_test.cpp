@@ -32,47 +32,49 @@ std::string OleError(F&& call) {
     return "";
 }
 
-class AutomationTest : public AdoTest {
+Variant OpenConnection(const char* connectionString) {
+    Variant conn = CreateOleObject("ADODB.Connection");
+    conn.Call("Open", {connectionString});
+    return conn;
+}
+
+// What the listing programs' button does: from the first row to the end, every field's
+// value followed by a tab, one line a row.
+std::vector<std::string> Walk(const Variant& rs) {
+    std::vector<std::string> lines;
+    rs.Call("MoveFirst");
+    while (!rs.Get("EOF").AsBoolean()) {
+        std::string line;
+        const int last = rs.Get("Fields").Get("Count").AsInteger() - 1;
+        for (int i = 0; i <= last; ++i) {
+            line += base::VarToStr(rs.Get("Fields", {i}).Get("Value")) + "\t";
+        }
+        lines.push_back(line);
+        rs.Call("MoveNext");
+    }
+    return lines;
+}
+
+// Over each store (tests/testcore/on_both.h); the tests that touch no store are on
+// AutomationObjects.
+class AutomationTest : public AdoOnBoth {
 protected:
     void SetUp() override {
-        AdoTest::SetUp();
-        Exec("STUDENTS1.mdb",
-             "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-             "INSERT INTO 成绩单 VALUES ('张三', 80, 70, 60), ('李四', 55, 90, 95),"
-             " ('王五', 61, NULL, 72);"
-             "CREATE VIEW 语文大于60 AS SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 > 60;");
-        Exec("MOVE.mdb",
-             "CREATE TABLE movetest (n TEXT(5), m INTEGER);"
-             "INSERT INTO movetest VALUES ('r1', NULL), ('r2', 2), (NULL, 3), ('r4', 4);");
-    }
-
-    static Variant OpenConnection(const char* connectionString) {
-        Variant conn = CreateOleObject("ADODB.Connection");
-        conn.Call("Open", {connectionString});
-        return conn;
-    }
-
-    // What the listing programs' button does: from the first row to the end, every field's
-    // value followed by a tab, one line a row.
-    static std::vector<std::string> Walk(const Variant& rs) {
-        std::vector<std::string> lines;
-        rs.Call("MoveFirst");
-        while (!rs.Get("EOF").AsBoolean()) {
-            std::string line;
-            const int last = rs.Get("Fields").Get("Count").AsInteger() - 1;
-            for (int i = 0; i <= last; ++i) {
-                line += base::VarToStr(rs.Get("Fields", {i}).Get("Value")) + "\t";
-            }
-            lines.push_back(line);
-            rs.Call("MoveNext");
-        }
-        return lines;
+        Db().Make("STUDENTS1",
+                  "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 "
+                  "SMALLINT);\n"
+                  "INSERT INTO 成绩单 VALUES ('张三', 80, 70, 60), ('李四', 55, 90, 95),"
+                  " ('王五', 61, NULL, 72);\n"
+                  "CREATE VIEW 语文大于60 AS SELECT 姓名, 语文 FROM 成绩单 WHERE 语文 > 60;");
+        Db().Make("MOVE",
+                  "CREATE TABLE movetest (n TEXT(5), m INTEGER);\n"
+                  "INSERT INTO movetest VALUES ('r1', NULL), ('r2', 2), (NULL, 3), ('r4', 4);");
     }
 };
 
 const std::vector<std::string> kOver60 = {"张三\t80\t70\t60\t", "王五\t61\t\t72\t"};
 
-TEST_F(AutomationTest, ListingWithTheDefaultCursorTwice) {
+TEST_P(AutomationTest, ListingWithTheDefaultCursorTwice) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.RecordSet");
     rs.Call("Open", {"select * from 成绩单 where 语文>60", conn});
@@ -82,7 +84,7 @@ TEST_F(AutomationTest, ListingWithTheDefaultCursorTwice) {
     EXPECT_EQ(rs.Get("State").AsInteger(), 1);
 }
 
-TEST_F(AutomationTest, NullValueStaysNull) {
+TEST_P(AutomationTest, NullValueStaysNull) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"成绩单", conn});
@@ -91,7 +93,7 @@ TEST_F(AutomationTest, NullValueStaysNull) {
     EXPECT_EQ(rs.Get("Fields", {1}).Get("Value"), Variant(std::int16_t{61}));
 }
 
-TEST_F(AutomationTest, EmptyResultListsNothing) {
+TEST_P(AutomationTest, EmptyResultListsNothing) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"select * from 成绩单 where 语文>100", conn});
@@ -101,7 +103,7 @@ TEST_F(AutomationTest, EmptyResultListsNothing) {
     EXPECT_EQ(OleError([&] { rs.Get("Fields", {0}).Get("Value"); }), msg::kNoCurrentRecord);
 }
 
-TEST_F(AutomationTest, StoredQueryThroughACommand) {
+TEST_P(AutomationTest, StoredQueryThroughACommand) {
     Variant conn = OpenConnection(kStudents);
     Variant cmd = CreateOleObject("ADODB.Command");
     cmd.Put("ActiveConnection", conn);
@@ -122,7 +124,7 @@ TEST_F(AutomationTest, StoredQueryThroughACommand) {
     EXPECT_EQ(again.Get("Fields", {0}).Get("Value").AsString(), "张三");
 }
 
-TEST_F(AutomationTest, MissingStoredQueryFailsWithTheProvidersText) {
+TEST_P(AutomationTest, MissingStoredQueryFailsWithTheProvidersText) {
     Variant conn = OpenConnection(kStudents);
     Variant cmd = CreateOleObject("ADODB.Command");
     cmd.Put("ActiveConnection", conn);
@@ -134,7 +136,7 @@ TEST_F(AutomationTest, MissingStoredQueryFailsWithTheProvidersText) {
     EXPECT_NE(error.back(), ' ');
 }
 
-TEST_F(AutomationTest, CommandNeedsConnectionAndText) {
+TEST_P(AutomationTest, CommandNeedsConnectionAndText) {
     Variant cmd = CreateOleObject("ADODB.Command");
     cmd.Put("CommandText", "语文大于60");
     EXPECT_EQ(OleError([&] { cmd.Call("Execute"); }), "The command has no active connection");
@@ -150,7 +152,7 @@ TEST_F(AutomationTest, CommandNeedsConnectionAndText) {
     EXPECT_EQ(cmd.Get("CommandType").AsInteger(), 8);
 }
 
-TEST_F(AutomationTest, CommandRunsAStatementAndAnActionStatement) {
+TEST_P(AutomationTest, CommandRunsAStatementAndAnActionStatement) {
     Variant conn = OpenConnection(kStudents);
     Variant cmd = CreateOleObject("ADODB.Command");
     cmd.Put("ActiveConnection", conn);
@@ -160,10 +162,10 @@ TEST_F(AutomationTest, CommandRunsAStatementAndAnActionStatement) {
     cmd.Put("CommandText", "delete from 成绩单 where 数学 > 90");
     Variant rs = cmd.Call("Execute");
     EXPECT_EQ(rs.Get("State").AsInteger(), 0);
-    EXPECT_EQ(Query("STUDENTS1.mdb", "SELECT count(*) FROM 成绩单")[0][0], "2");
+    EXPECT_EQ(Db().Rows("STUDENTS1", "SELECT count(*) FROM 成绩单"), std::vector<std::string>{"2"});
 }
 
-TEST_F(AutomationTest, NavigationWithAKeysetCursor) {
+TEST_P(AutomationTest, NavigationWithAKeysetCursor) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.RecordSet");
     rs.Call("Open", {"movetest", conn, std::int32_t{1}, std::int32_t{1}});
@@ -188,7 +190,7 @@ TEST_F(AutomationTest, NavigationWithAKeysetCursor) {
               "Moving from a bookmark is not supported: pass 0 to move from the current row");
 }
 
-TEST_F(AutomationTest, DefaultCursorIsForwardOnly) {
+TEST_P(AutomationTest, DefaultCursorIsForwardOnly) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.RecordSet");
     rs.Call("Open", {"movetest", conn});
@@ -198,7 +200,7 @@ TEST_F(AutomationTest, DefaultCursorIsForwardOnly) {
     EXPECT_EQ(rs.Get("Fields", {0}).Get("Value").AsString(), "r2");
 }
 
-TEST_F(AutomationTest, UnknownMemberKeepsTheCallersSpelling) {
+TEST_P(AutomationTest, UnknownMemberKeepsTheCallersSpelling) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"movetest", conn});
@@ -218,7 +220,7 @@ TEST_F(AutomationTest, UnknownMemberKeepsTheCallersSpelling) {
     }
 }
 
-TEST_F(AutomationTest, MemberNamesInAnyCase) {
+TEST_P(AutomationTest, MemberNamesInAnyCase) {
     Variant conn = CreateOleObject("adodb.connection");
     conn.Call("OPEN", {kStudents});
     EXPECT_EQ(conn.Get("state").AsInteger(), 1);
@@ -235,7 +237,8 @@ TEST_F(AutomationTest, MemberNamesInAnyCase) {
     EXPECT_EQ(cmd.Call("EXECUTE").Get("recordcount").AsInteger(), 2);
 }
 
-TEST_F(AutomationTest, NoObjectInTheVariant) {
+// Touches no store.
+TEST(AutomationObjects, NoObjectInTheVariant) {
     const Variant none;
     const std::string expected = "Variant does not reference an automation object";
     EXPECT_EQ(OleError([&] { none.Call("MoveFirst"); }), expected);
@@ -243,7 +246,8 @@ TEST_F(AutomationTest, NoObjectInTheVariant) {
     EXPECT_EQ(OleError([&] { none.Put("CommandText", "x"); }), expected);
 }
 
-TEST_F(AutomationTest, ProgramIdentifiers) {
+// Touches no store.
+TEST(AutomationObjects, ProgramIdentifiers) {
     for (const char* id : {"ADODB.Connection", "ADODB.RecordSet", "ADODB.Recordset",
                            "adodb.command", "ADODB.CONNECTION"}) {
         EXPECT_EQ(CreateOleObject(id).Type(), base::VarType::Dispatch) << id;
@@ -253,7 +257,8 @@ TEST_F(AutomationTest, ProgramIdentifiers) {
     EXPECT_NE(error.find("'ADODB.Stream'"), std::string::npos) << error;
 }
 
-TEST_F(AutomationTest, UnopenedRecordsetRefusesItsFirstCall) {
+// Touches no store.
+TEST(AutomationObjects, UnopenedRecordsetRefusesItsFirstCall) {
     Variant rs = CreateOleObject("ADODB.RecordSet");
     EXPECT_EQ(rs.Get("State").AsInteger(), 0);
     for (const char* name :
@@ -263,7 +268,7 @@ TEST_F(AutomationTest, UnopenedRecordsetRefusesItsFirstCall) {
     EXPECT_EQ(OleError([&] { rs.Get("Fields", {0}); }), msg::kRecordsetClosed);
 }
 
-TEST_F(AutomationTest, DatabaseThatCannotOpen) {
+TEST_P(AutomationTest, DatabaseThatCannotOpen) {
     Variant conn = CreateOleObject("ADODB.Connection");
     const std::string error = OleError(
         [&] { conn.Call("Open", {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=NO.mdb"}); });
@@ -275,7 +280,7 @@ TEST_F(AutomationTest, DatabaseThatCannotOpen) {
     EXPECT_EQ(OleError([&] { rs.Call("MoveFirst"); }), msg::kRecordsetClosed);
 }
 
-TEST_F(AutomationTest, StatementThatFailsLeavesTheRecordsetClosed) {
+TEST_P(AutomationTest, StatementThatFailsLeavesTheRecordsetClosed) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.RecordSet");
     const std::string error = OleError([&] {
@@ -286,7 +291,8 @@ TEST_F(AutomationTest, StatementThatFailsLeavesTheRecordsetClosed) {
     EXPECT_EQ(OleError([&] { rs.Call("MoveFirst"); }), msg::kRecordsetClosed);
 }
 
-TEST_F(AutomationTest, ErrorDescriptionLosesTrailingBlanksAndFullStops) {
+// The provider's session is the test's own, failing every open.
+TEST(AutomationObjects, ErrorDescriptionLosesTrailingBlanksAndFullStops) {
     struct Case {
         const char* thrown;
         const char* shown;
@@ -302,7 +308,7 @@ TEST_F(AutomationTest, ErrorDescriptionLosesTrailingBlanksAndFullStops) {
     }
 }
 
-TEST_F(AutomationTest, CallingAMemberTheWrongWay) {
+TEST_P(AutomationTest, CallingAMemberTheWrongWay) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"movetest", conn});
@@ -328,7 +334,7 @@ TEST_F(AutomationTest, CallingAMemberTheWrongWay) {
               "The recordset has no field named 'nope'");
 }
 
-TEST_F(AutomationTest, FieldsAndFieldMembers) {
+TEST_P(AutomationTest, FieldsAndFieldMembers) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"成绩单", conn});
@@ -346,7 +352,7 @@ TEST_F(AutomationTest, FieldsAndFieldMembers) {
 
 // The same Field objects serve every source the recordset opens: a field taken before a reopen
 // reads the new source's column of its number, or says that there is none.
-TEST_F(AutomationTest, FieldsTakenBeforeAReopenFollowTheNewSource) {
+TEST_P(AutomationTest, FieldsTakenBeforeAReopenFollowTheNewSource) {
     Variant conn = OpenConnection(kStudents);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"成绩单", conn});
@@ -377,7 +383,7 @@ TEST_F(AutomationTest, FieldsTakenBeforeAReopenFollowTheNewSource) {
     EXPECT_EQ(rs.Get("Fields").Get("Count").AsInteger(), 5);
 }
 
-TEST_F(AutomationTest, ObjectsKeepWhatTheyUseAlive) {
+TEST_P(AutomationTest, ObjectsKeepWhatTheyUseAlive) {
     Variant conn = OpenConnection(kMove);
     Variant rs = CreateOleObject("ADODB.Recordset");
     rs.Call("Open", {"movetest", conn, std::int32_t{3}});
@@ -392,7 +398,7 @@ TEST_F(AutomationTest, ObjectsKeepWhatTheyUseAlive) {
     EXPECT_EQ(cmd.Call("Execute").Get("RecordCount").AsInteger(), 4);
 }
 
-TEST_F(AutomationTest, ConnectionMembers) {
+TEST_P(AutomationTest, ConnectionMembers) {
     Variant conn = CreateOleObject("ADODB.Connection");
     EXPECT_EQ(conn.Get("State").AsInteger(), 0);
     EXPECT_EQ(OleError([&] { conn.Call("Close"); }), msg::kConnectionClosed);
@@ -404,6 +410,8 @@ TEST_F(AutomationTest, ConnectionMembers) {
     conn.Call("Close");
     EXPECT_EQ(conn.Get("State").AsInteger(), 0);
 }
+
+DBSUITE_ON_BOTH_STORES(AutomationTest);
 
 }  // namespace
 }  // namespace ado::test

@@ -1,9 +1,9 @@
-// The cursor's positions and moves: every row of the move table in ado/recordset.h, as cases.
+// The cursor's positions and moves: every row of the move table in ado/recordset.h, as cases,
+// over each store.
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,10 +32,6 @@ struct MoveCase {
     bool eof;
     std::optional<int> current;  // field 0 of the current row; none: no current row
 };
-
-void PrintTo(const MoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void Run(Recordset& rs, const Step& s) {
     switch (s.op) {
@@ -178,18 +174,16 @@ const std::vector<MoveCase> kNoRows = {
     {"EmptyMoveBack", kKeyset, {}, MoveBy(-1), msg::kBeforeFirst, true, true, std::nullopt},
 };
 
-class MoveDb : public AdoTest {
+// Five rows in movetest and none in empty, over each store (tests/testcore/on_both.h).
+class MoveDb : public AdoOnBoth {
 protected:
     void SetUp() override {
-        AdoTest::SetUp();
-        Exec("MOVE.mdb",
-             "CREATE TABLE movetest (n INTEGER, name TEXT(10));"
-             "INSERT INTO movetest VALUES (10,'a'),(20,'b'),(30,'c'),(40,'d'),(50,'e');"
-             "CREATE TABLE empty (n INTEGER);");
+        Db().Make("MOVE",
+                  "CREATE TABLE movetest (n INTEGER, name TEXT(10));\n"
+                  "INSERT INTO movetest VALUES (10,'a'),(20,'b'),(30,'c'),(40,'d'),(50,'e');\n"
+                  "CREATE TABLE empty (n INTEGER);");
     }
 };
-
-class MoveTest : public MoveDb, public ::testing::WithParamInterface<MoveCase> {};
 
 void Check(const MoveCase& c, Recordset& rs) {
     for (const Step& s : c.setup) {
@@ -221,32 +215,32 @@ void Check(const MoveCase& c, Recordset& rs) {
     }
 }
 
-TEST_P(MoveTest, FiveRows) {
-    Recordset rs;
-    ASSERT_TRUE(rs.Open(Connect("MOVE.mdb"), "movetest", provider::SourceKind::Table, {},
-                        GetParam().cursor));
-    Check(GetParam(), rs);
+// Each case on a recordset of its own, opened on one connection.
+TEST_P(MoveDb, EveryMoveOverFiveRows) {
+    auto connection = Connect("MOVE.mdb");
+    for (const MoveCase& c : kFiveRows) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(connection, "movetest", provider::SourceKind::Table, {}, c.cursor));
+        Check(c, rs);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, MoveTest, ::testing::ValuesIn(kFiveRows),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-class EmptyMoveTest : public MoveTest {};
-
-TEST_P(EmptyMoveTest, NoRows) {
-    Recordset rs;
-    ASSERT_TRUE(
-        rs.Open(Connect("MOVE.mdb"), "empty", provider::SourceKind::Table, {}, GetParam().cursor));
-    EXPECT_EQ(rs.RecordCount(), 0);
-    Check(GetParam(), rs);
+TEST_P(MoveDb, EveryMoveOverNoRows) {
+    auto connection = Connect("MOVE.mdb");
+    for (const MoveCase& c : kNoRows) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(connection, "empty", provider::SourceKind::Table, {}, c.cursor));
+        EXPECT_EQ(rs.RecordCount(), 0);
+        Check(c, rs);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Moves, EmptyMoveTest, ::testing::ValuesIn(kNoRows),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 using RecordsetStateTest = MoveDb;
 
-TEST_F(RecordsetStateTest, ClosedRecordsetRefusesEveryCursorCall) {
+// Touches no store.
+TEST(ClosedRecordsetTest, RefusesEveryCursorCall) {
     Recordset rs;
     EXPECT_FALSE(rs.Active());
     const std::vector<std::function<void()>> calls = {
@@ -265,15 +259,15 @@ TEST_F(RecordsetStateTest, ClosedRecordsetRefusesEveryCursorCall) {
     EXPECT_EQ(rs.ColumnIndex("n"), -1);
 }
 
-TEST_F(RecordsetStateTest, ActionStatementLeavesItClosed) {
+TEST_P(RecordsetStateTest, ActionStatementLeavesItClosed) {
     Recordset rs;
     EXPECT_FALSE(rs.Open(Connect("MOVE.mdb"), "DELETE FROM movetest WHERE n = 10",
                          provider::SourceKind::Statement));
     EXPECT_FALSE(rs.Active());
-    EXPECT_EQ(Query("MOVE.mdb", "SELECT count(*) FROM movetest")[0][0], "4");
+    EXPECT_EQ(Db().Rows("MOVE", "SELECT count(*) FROM movetest"), std::vector<std::string>{"4"});
 }
 
-TEST_F(RecordsetStateTest, FailedOpenStaysClosedAndReopenReplacesRows) {
+TEST_P(RecordsetStateTest, FailedOpenStaysClosedAndReopenReplacesRows) {
     Recordset rs;
     auto connection = Connect("MOVE.mdb");
     ASSERT_TRUE(rs.Open(connection, "movetest", provider::SourceKind::Table));
@@ -285,7 +279,8 @@ TEST_F(RecordsetStateTest, FailedOpenStaysClosedAndReopenReplacesRows) {
     EXPECT_EQ(rs.Columns().size(), 1u);
 }
 
-TEST_F(RecordsetStateTest, OpenOnClosedConnectionFails) {
+// Touches no store.
+TEST(ClosedRecordsetTest, OpenOnAClosedConnectionFails) {
     Recordset rs;
     auto connection = std::make_shared<Connection>();
     try {
@@ -297,7 +292,7 @@ TEST_F(RecordsetStateTest, OpenOnClosedConnectionFails) {
     EXPECT_FALSE(rs.Active());
 }
 
-TEST_F(RecordsetStateTest, RowsOutliveTheConnectionsClose) {
+TEST_P(RecordsetStateTest, RowsOutliveTheConnectionsClose) {
     auto connection = Connect("MOVE.mdb");
     Recordset rs;
     ASSERT_TRUE(rs.Open(connection, "movetest", provider::SourceKind::Table));
@@ -307,18 +302,18 @@ TEST_F(RecordsetStateTest, RowsOutliveTheConnectionsClose) {
     EXPECT_FALSE(rs.CanModify());
 }
 
-TEST_F(RecordsetStateTest, RequeryReadsTheFileAgainAndStandsOnFirst) {
+TEST_P(RecordsetStateTest, RequeryReadsTheStoreAgainAndStandsOnFirst) {
     Recordset rs;
     ASSERT_TRUE(rs.Open(Connect("MOVE.mdb"), "movetest", provider::SourceKind::Table));
     rs.MoveLast();
-    Exec("MOVE.mdb", "INSERT INTO movetest VALUES (60, 'f')");
+    Db().Exec("MOVE", "INSERT INTO movetest VALUES (60, 'f')");
     rs.Requery();
     EXPECT_EQ(rs.RecordCount(), 6);
     EXPECT_EQ(rs.Position(), 0);
     EXPECT_EQ(rs.ValueAt(5, 0).AsInteger(), 60);
 }
 
-TEST_F(RecordsetStateTest, SetPositionChecksItsRange) {
+TEST_P(RecordsetStateTest, SetPositionChecksItsRange) {
     Recordset rs;
     ASSERT_TRUE(rs.Open(Connect("MOVE.mdb"), "movetest", provider::SourceKind::Table));
     rs.SetPosition(5);
@@ -330,6 +325,9 @@ TEST_F(RecordsetStateTest, SetPositionChecksItsRange) {
     EXPECT_THROW(rs.ValueAt(5, 0), base::EOleError);
     EXPECT_THROW(rs.ValueAt(0, 2), base::EOleError);
 }
+
+DBSUITE_ON_BOTH_STORES(MoveDb);
+DBSUITE_ON_BOTH_STORES(RecordsetStateTest);
 
 }  // namespace
 }  // namespace ado::test

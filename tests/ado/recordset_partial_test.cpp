@@ -12,29 +12,26 @@ namespace {
 constexpr int kRows = 6000;  // well beyond the rows read at open
 constexpr size_t kName = 0, kScore = 1;
 
-class PartialTest : public AdoTest {
+// Over each store (tests/testcore/on_both.h).
+class PartialTest : public AdoOnBoth {
 protected:
     void SetUp() override {
-        AdoTest::SetUp();
         // Scores fall as the rows go on, so that sorting by them reverses most of the table;
         // "末" is the last row only.
-        Exec("P.mdb",
-             "CREATE TABLE scores (name TEXT(10), score INTEGER);"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                 std::to_string(kRows - 1) +
-                 ") INSERT INTO scores SELECT 'n' || i, 100000 - i FROM n;"
-                 "INSERT INTO scores VALUES ('末', 5);");
+        Db().Make("P",
+                  "CREATE TABLE scores (name TEXT(10), score INTEGER);\n"
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(kRows - 1) +
+                      ") INSERT INTO scores SELECT 'n' || i, 100000 - i FROM n;\n"
+                      "INSERT INTO scores VALUES ('末', 5);");
         connection_ = Connect("P.mdb");
         ASSERT_TRUE(rs_.Open(connection_, "scores", provider::SourceKind::Table, {},
                              CursorType::Static, LockType::Optimistic));
     }
 
-    std::vector<std::string> FileNames(const std::string& sql) {
-        std::vector<std::string> names;
-        for (const auto& row : Query("P.mdb", sql)) {
-            names.push_back(row[0].value_or("-"));
-        }
-        return names;
+    // The stored names, ordered by `order` and then as they were added.
+    std::vector<std::string> StoredNames(const std::string& order = "") {
+        return Db().Rows("P", "SELECT name FROM scores ORDER BY " + order + Db().AddedOrder(), "-");
     }
     std::vector<std::string> ViewNames() {
         std::vector<std::string> names;
@@ -48,19 +45,19 @@ protected:
     Recordset rs_;
 };
 
-TEST_F(PartialTest, CountAndLastRowAreThereAtOnce) {
+TEST_P(PartialTest, CountAndLastRowAreThereAtOnce) {
     EXPECT_EQ(rs_.RecordCount(), kRows);
     rs_.MoveLast();
     EXPECT_EQ(rs_.Value(kName).AsString(), "末");
     rs_.MoveNext();
     EXPECT_TRUE(rs_.Eof());
-    EXPECT_EQ(ViewNames(), FileNames("SELECT name FROM scores ORDER BY rowid"));
+    EXPECT_EQ(ViewNames(), StoredNames());
 }
 
-TEST_F(PartialTest, SortAndRestrictionSeeEveryRow) {
+TEST_P(PartialTest, SortAndRestrictionSeeEveryRow) {
     rs_.SetSort({kScore});
     EXPECT_EQ(rs_.ValueAt(0, kName).AsString(), "末");
-    EXPECT_EQ(ViewNames(), FileNames("SELECT name FROM scores ORDER BY score, rowid"));
+    EXPECT_EQ(ViewNames(), StoredNames("score, "));
 
     ASSERT_TRUE(rs_.Open(connection_, "scores", provider::SourceKind::Table, {}, CursorType::Static,
                          LockType::Optimistic));
@@ -69,21 +66,23 @@ TEST_F(PartialTest, SortAndRestrictionSeeEveryRow) {
     EXPECT_EQ(rs_.ValueAt(0, kScore).AsInteger(), 95000);
 }
 
-TEST_F(PartialTest, WritesBeforeTheRestIsReadKeepEveryRowInItsPlace) {
+TEST_P(PartialTest, WritesBeforeTheRestIsReadKeepEveryRowInItsPlace) {
     rs_.DeleteRow(0);
     EXPECT_EQ(rs_.RecordCount(), kRows - 1);
     rs_.InsertRow(0, {base::Variant(std::string("首")), base::Variant(std::int32_t{1})},
                   {true, true});
     rs_.UpdateRow(kRows - 1, {base::Variant(std::string("尾")), base::Variant(std::int32_t{2})},
                   {true, false});
-    // The file has the inserted row last (by row id); the view has it where it was inserted.
-    auto names = FileNames("SELECT name FROM scores ORDER BY rowid");
+    // The store has the inserted row last (as added); the view has it where it was inserted.
+    auto names = StoredNames();
     ASSERT_EQ(names.back(), "首");
     names.pop_back();
     names.insert(names.begin(), "首");
     EXPECT_EQ(ViewNames(), names);
     EXPECT_EQ(names.back(), "尾");
 }
+
+DBSUITE_ON_BOTH_STORES(PartialTest);
 
 }  // namespace
 }  // namespace ado::test

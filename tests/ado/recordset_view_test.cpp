@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,19 +17,24 @@ namespace {
 // Columns of "people": 0 id, 1 dept, 2 name, 3 score.
 constexpr size_t kId = 0, kDept = 1, kName = 2, kScore = 3;
 
-class ViewTest : public AdoTest {
+// Over each store (tests/testcore/on_both.h).
+class ViewTest : public AdoOnBoth {
 protected:
     void SetUp() override {
-        AdoTest::SetUp();
         // Natural order is by id. "张" is UTF-8 E5 BC A0, above every ASCII byte; "B" (42)
         // sorts before "a" (61) in byte order, and "c01" after "C01".
-        Exec("VIEW.mdb",
-             "CREATE TABLE people (id INTEGER, dept TEXT(5), name TEXT(10), score SMALLINT);"
-             "INSERT INTO people VALUES"
-             " (1,'C01','b',90), (2,'B01','a',75), (3,NULL,'c',NULL), (4,'C01','a',9),"
-             " (5,'','d',10), (6,'c01','e',90), (7,'C01','B',100), (8,'张','f',50),"
-             " (9,'B01','',75);");
-        ASSERT_TRUE(rs_.Open(Connect("VIEW.mdb"), "people", provider::SourceKind::Table, {},
+        Db().Make("VIEW",
+                  "CREATE TABLE people (id INTEGER, dept TEXT(5), name TEXT(10), score SMALLINT);\n"
+                  "INSERT INTO people VALUES"
+                  " (1,'C01','b',90), (2,'B01','a',75), (3,NULL,'c',NULL), (4,'C01','a',9),"
+                  " (5,'','d',10), (6,'c01','e',90), (7,'C01','B',100), (8,'张','f',50),"
+                  " (9,'B01','',75);");
+        connection_ = Connect("VIEW.mdb");
+        OpenPeople();
+    }
+    // people opened afresh in rs_, in natural order.
+    void OpenPeople() {
+        ASSERT_TRUE(rs_.Open(connection_, "people", provider::SourceKind::Table, {},
                              CursorType::Static, LockType::Optimistic));
     }
 
@@ -42,6 +46,7 @@ protected:
         return ids;
     }
 
+    std::shared_ptr<Connection> connection_;
     Recordset rs_;
 };
 
@@ -51,29 +56,25 @@ struct SortCase {
     std::vector<int> ids;
 };
 
-void PrintTo(const SortCase& c, std::ostream* os) {
-    *os << c.name;
+const std::vector<SortCase> kSorts = {
+    {"NoSortIsNaturalOrder", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {"TextNullFirstThenBytesTiesStable", {kDept}, {3, 5, 2, 9, 1, 4, 7, 6, 8}},
+    {"NumbersNumericNullFirst", {kScore}, {3, 4, 5, 8, 2, 9, 1, 6, 7}},
+    {"EmptyTextFirstUppercaseBeforeLowercase", {kName}, {9, 7, 2, 4, 1, 3, 5, 6, 8}},
+    {"TwoColumns", {kDept, kName}, {3, 5, 9, 2, 7, 4, 1, 6, 8}},
+};
+
+// Each case on people opened afresh.
+TEST_P(ViewTest, EverySortOrdersTheView) {
+    for (const SortCase& c : kSorts) {
+        SCOPED_TRACE(c.name);
+        OpenPeople();
+        rs_.MoveLast();
+        rs_.SetSort(c.sort);
+        EXPECT_EQ(Ids(), c.ids);
+        EXPECT_EQ(rs_.Position(), 0);
+    }
 }
-
-class SortTest : public ViewTest, public ::testing::WithParamInterface<SortCase> {};
-
-TEST_P(SortTest, OrdersTheView) {
-    rs_.MoveLast();
-    rs_.SetSort(GetParam().sort);
-    EXPECT_EQ(Ids(), GetParam().ids);
-    EXPECT_EQ(rs_.Position(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    View, SortTest,
-    ::testing::ValuesIn(std::vector<SortCase>{
-        {"NoSortIsNaturalOrder", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"TextNullFirstThenBytesTiesStable", {kDept}, {3, 5, 2, 9, 1, 4, 7, 6, 8}},
-        {"NumbersNumericNullFirst", {kScore}, {3, 4, 5, 8, 2, 9, 1, 6, 7}},
-        {"EmptyTextFirstUppercaseBeforeLowercase", {kName}, {9, 7, 2, 4, 1, 3, 5, 6, 8}},
-        {"TwoColumns", {kDept, kName}, {3, 5, 9, 2, 7, 4, 1, 6, 8}},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct RestrictCase {
     const char* name;
@@ -82,54 +83,50 @@ struct RestrictCase {
     std::vector<int> ids;
 };
 
-void PrintTo(const RestrictCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RestrictTest : public ViewTest, public ::testing::WithParamInterface<RestrictCase> {};
-
-TEST_P(RestrictTest, NarrowsTheView) {
-    rs_.SetSort(GetParam().sort);
-    rs_.MoveLast();
-    rs_.SetRestriction(GetParam().conditions);
-    EXPECT_EQ(Ids(), GetParam().ids);
-    EXPECT_EQ(rs_.Position(), 0);
-    EXPECT_EQ(rs_.Bof(), GetParam().ids.empty());
-    rs_.SetRestriction({});
-    EXPECT_EQ(rs_.RecordCount(), 9);
-}
-
 const base::Variant kNull = base::Variant::Null();
 
-INSTANTIATE_TEST_SUITE_P(
-    View, RestrictTest,
-    ::testing::ValuesIn(std::vector<RestrictCase>{
-        {"ScanUnsorted", {}, {{kDept, "C01"}}, {1, 4, 7}},
-        {"SearchOnSortColumn", {kDept}, {{kDept, "C01"}}, {1, 4, 7}},
-        {"ScanInSortOrderOfAnotherColumn", {kName}, {{kDept, "C01"}}, {7, 4, 1}},
-        {"ScanWhenNotTheLeadingSortColumn", {kName, kDept}, {{kDept, "C01"}}, {7, 4, 1}},
-        {"SearchIsExactCase", {kDept}, {{kDept, "c01"}}, {6}},
-        {"SearchPrefixIsNoMatch", {kDept}, {{kDept, "C0"}}, {}},
-        {"SearchMissingValue", {kDept}, {{kDept, "X"}}, {}},
-        {"SearchAboveAscii", {kDept}, {{kDept, "张"}}, {8}},
-        {"ScanEmptyTextMatchesNullAndEmpty", {}, {{kDept, ""}}, {3, 5}},
-        {"SearchEmptyTextMatchesNullAndEmpty", {kDept}, {{kDept, ""}}, {3, 5}},
-        {"SearchNullMatchesNullAndEmpty", {kDept}, {{kDept, kNull}}, {3, 5}},
-        {"SearchBothColumns", {kDept, kName}, {{kDept, "C01"}, {kName, "a"}}, {4}},
-        {"SearchBothColumnsGivenInOtherOrder", {kDept, kName}, {{kName, "a"}, {kDept, "C01"}}, {4}},
-        {"SearchThenFilterTheRun", {kDept}, {{kDept, "C01"}, {kScore, std::int32_t{90}}}, {1}},
-        {"ScanTwoConditions", {}, {{kScore, std::int32_t{90}}, {kDept, "c01"}}, {6}},
-        {"SearchNumber", {kScore}, {{kScore, std::int32_t{90}}}, {1, 6}},
-        {"SearchNumberGivenAsDouble", {kScore}, {{kScore, 75.0}}, {2, 9}},
-        {"SearchNumberGivenAsText", {kScore}, {{kScore, "90"}}, {1, 6}},
-        {"ScanNumberGivenAsText", {}, {{kScore, "9"}}, {4}},
-        {"TextThatIsNoNumberMatchesNothing", {kScore}, {{kScore, "abc"}}, {}},
-        {"SearchNullNumber", {kScore}, {{kScore, kNull}}, {3}},
-        {"ContradictoryConditions", {kDept}, {{kDept, "C01"}, {kDept, "B01"}}, {}},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RestrictCase> kRestrictions = {
+    {"ScanUnsorted", {}, {{kDept, "C01"}}, {1, 4, 7}},
+    {"SearchOnSortColumn", {kDept}, {{kDept, "C01"}}, {1, 4, 7}},
+    {"ScanInSortOrderOfAnotherColumn", {kName}, {{kDept, "C01"}}, {7, 4, 1}},
+    {"ScanWhenNotTheLeadingSortColumn", {kName, kDept}, {{kDept, "C01"}}, {7, 4, 1}},
+    {"SearchIsExactCase", {kDept}, {{kDept, "c01"}}, {6}},
+    {"SearchPrefixIsNoMatch", {kDept}, {{kDept, "C0"}}, {}},
+    {"SearchMissingValue", {kDept}, {{kDept, "X"}}, {}},
+    {"SearchAboveAscii", {kDept}, {{kDept, "张"}}, {8}},
+    {"ScanEmptyTextMatchesNullAndEmpty", {}, {{kDept, ""}}, {3, 5}},
+    {"SearchEmptyTextMatchesNullAndEmpty", {kDept}, {{kDept, ""}}, {3, 5}},
+    {"SearchNullMatchesNullAndEmpty", {kDept}, {{kDept, kNull}}, {3, 5}},
+    {"SearchBothColumns", {kDept, kName}, {{kDept, "C01"}, {kName, "a"}}, {4}},
+    {"SearchBothColumnsGivenInOtherOrder", {kDept, kName}, {{kName, "a"}, {kDept, "C01"}}, {4}},
+    {"SearchThenFilterTheRun", {kDept}, {{kDept, "C01"}, {kScore, std::int32_t{90}}}, {1}},
+    {"ScanTwoConditions", {}, {{kScore, std::int32_t{90}}, {kDept, "c01"}}, {6}},
+    {"SearchNumber", {kScore}, {{kScore, std::int32_t{90}}}, {1, 6}},
+    {"SearchNumberGivenAsDouble", {kScore}, {{kScore, 75.0}}, {2, 9}},
+    {"SearchNumberGivenAsText", {kScore}, {{kScore, "90"}}, {1, 6}},
+    {"ScanNumberGivenAsText", {}, {{kScore, "9"}}, {4}},
+    {"TextThatIsNoNumberMatchesNothing", {kScore}, {{kScore, "abc"}}, {}},
+    {"SearchNullNumber", {kScore}, {{kScore, kNull}}, {3}},
+    {"ContradictoryConditions", {kDept}, {{kDept, "C01"}, {kDept, "B01"}}, {}},
+};
 
-TEST_F(ViewTest, BadColumnIsRefusedAndTheViewKept) {
+// Each case on people opened afresh.
+TEST_P(ViewTest, EveryRestrictionNarrowsTheView) {
+    for (const RestrictCase& c : kRestrictions) {
+        SCOPED_TRACE(c.name);
+        OpenPeople();
+        rs_.SetSort(c.sort);
+        rs_.MoveLast();
+        rs_.SetRestriction(c.conditions);
+        EXPECT_EQ(Ids(), c.ids);
+        EXPECT_EQ(rs_.Position(), 0);
+        EXPECT_EQ(rs_.Bof(), c.ids.empty());
+        rs_.SetRestriction({});
+        EXPECT_EQ(rs_.RecordCount(), 9);
+    }
+}
+
+TEST_P(ViewTest, BadColumnIsRefusedAndTheViewKept) {
     rs_.SetSort({kDept});
     EXPECT_THROW(rs_.SetSort({7}), base::EOleError);
     EXPECT_THROW(rs_.SetRestriction({{7, "x"}}), base::EOleError);
@@ -137,18 +134,18 @@ TEST_F(ViewTest, BadColumnIsRefusedAndTheViewKept) {
 }
 
 // The search must find exactly the rows a scan finds, in the same (stable) order, for every key.
-using ViewSearchTest = AdoTest;
+using ViewSearchTest = AdoOnBoth;
 
-TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
+TEST_P(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
     std::mt19937 random(7);
-    std::string sql = "CREATE TABLE t (id INTEGER, k TEXT(4), m INTEGER);INSERT INTO t VALUES ";
+    std::string sql = "CREATE TABLE t (id INTEGER, k TEXT(4), m INTEGER);\nINSERT INTO t VALUES ";
     const std::vector<std::string> keys = {"NULL", "'A'", "'B'", "'BB'", "'a'", "'张'", "'~'"};
     const int rows = 3000;
     for (int i = 0; i < rows; ++i) {
         sql += (i ? ",(" : "(") + std::to_string(i) + "," + keys[random() % keys.size()] + "," +
                (random() % 5 == 0 ? "NULL" : std::to_string(random() % 4)) + ")";
     }
-    Exec("MANY.mdb", sql);
+    Db().Make("MANY", sql);
     auto connection = Connect("MANY.mdb");
     // Among rows equal in every sort column the order is natural, so each search must give
     // exactly the unsorted scan's rows in the scan's order.
@@ -198,7 +195,7 @@ TEST_F(ViewSearchTest, SearchAgreesWithScanOnManyRows) {
 
 // Sorting must give the order the rules give when every value is compared in full: texts that
 // share long beginnings or begin one another, bytes above ASCII, negative numbers and -0.
-TEST_F(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
+TEST_P(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
     std::mt19937 random(11);
     const std::vector<std::string> pieces = {"abcdefg", "abcdefgh", "a", "b", "张", "\x7F", "~"};
     const std::vector<std::string> numbers = {"NULL",  "0",      "-0.0", "-1",    "1", "-2.5",
@@ -209,7 +206,9 @@ TEST_F(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
         std::optional<double> number;
     };
     std::vector<Row> rows;
-    std::string sql = "CREATE TABLE t (id INTEGER, k TEXT(40), x DOUBLE);INSERT INTO t VALUES ";
+    std::string sql =
+        "CREATE TABLE t (id INTEGER, k TEXT(40), x DOUBLE PRECISION);\n"
+        "INSERT INTO t VALUES ";
     for (int i = 0; i < 2000; ++i) {
         Row row{i, std::nullopt, std::nullopt};
         std::string text;
@@ -229,7 +228,7 @@ TEST_F(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
         sql += (i ? ",(" : "(") + std::to_string(i) + "," + text + "," + number + ")";
         rows.push_back(row);
     }
-    Exec("SORT.mdb", sql);
+    Db().Make("SORT", sql);
     auto compareText = [](const Row& a, const Row& b) {
         if (!a.text || !b.text) {
             return a.text.has_value() - b.text.has_value();
@@ -276,7 +275,7 @@ TEST_F(ViewSearchTest, SortAgreesWithComparingTheValuesInFull) {
     }
 }
 
-TEST_F(ViewTest, WrittenSortValueTakesItsPlaceAtTheNextRestriction) {
+TEST_P(ViewTest, WrittenSortValueTakesItsPlaceAtTheNextRestriction) {
     rs_.SetSort({kDept});
     rs_.SetRestriction({{kDept, "C01"}});
     ASSERT_EQ(Ids(), (std::vector<int>{1, 4, 7}));
@@ -303,13 +302,16 @@ TEST_F(ViewTest, WrittenSortValueTakesItsPlaceAtTheNextRestriction) {
     EXPECT_EQ(Ids(), (std::vector<int>{10, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-TEST_F(ViewTest, RequeryKeepsSortAndRestriction) {
+TEST_P(ViewTest, RequeryKeepsSortAndRestriction) {
     rs_.SetSort({kName});
     rs_.SetRestriction({{kDept, "C01"}});
-    Exec("VIEW.mdb", "INSERT INTO people VALUES (11,'C01','A',1)");
+    Db().Exec("VIEW", "INSERT INTO people VALUES (11,'C01','A',1)");
     rs_.Requery();
     EXPECT_EQ(Ids(), (std::vector<int>{11, 7, 4, 1}));
 }
+
+DBSUITE_ON_BOTH_STORES(ViewTest);
+DBSUITE_ON_BOTH_STORES(ViewSearchTest);
 
 }  // namespace
 }  // namespace ado::test

@@ -1,35 +1,39 @@
-// Editing, inserting, appending, deleting and posting, read back from the file with SQLite.
+// Editing, inserting, appending, deleting and posting, read back from the store (SQLite's file
+// or the server's schema, read with SQLite or libpq). Each test runs over both stores
+// (tests/testcore/on_both.h).
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "base/exceptions.h"
 #include "db/ado_components.h"
-#include "fixture.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
-using namespace dbtest;
-
-class Editing : public ::testing::Test {
+class Editing : public testcore::OnBothStores {
 protected:
     void SetUp() override {
-        Exec("STUDENTS1.mdb",
-             "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
-             "INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70), ('李四', 61, NULL, 55), ('王五', 60, "
-             "70, 80);");
+        Db().Make(
+            "STUDENTS1",
+            "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT, 数学 SMALLINT);"
+            "INSERT INTO 成绩单 VALUES ('张三', 80, 90, 70), ('李四', 61, NULL, 55), ('王五', 60, "
+            "70, 80);");
         table.SetName("ADOTable1");
-        table.SetConnectionString(ConnectionString("STUDENTS1.mdb"));
+        table.SetConnectionString(testcore::Backend::Connection("STUDENTS1.mdb"));
         table.SetTableName("成绩单");
         table.Open();
     }
-    std::vector<std::string> File() {
-        return Rows("STUDENTS1.mdb", "SELECT * FROM 成绩单 ORDER BY rowid");
+    // The stored rows in the order they were added.
+    std::vector<std::string> Stored() {
+        return Db().Rows("STUDENTS1", "SELECT * FROM 成绩单 ORDER BY " + Db().AddedOrder());
     }
     db::TField& F(const char* name) { return *table.FieldByName(name); }
 
-    TempFolder folder;
     db::TADOTable table;
 };
 
-TEST_F(Editing, FieldsFollowTheColumnsInOrder) {
+TEST_P(Editing, FieldsFollowTheColumnsInOrder) {
     ASSERT_EQ(table.FieldCount(), 4);
     const char* names[] = {"姓名", "语文", "英语", "数学"};
     for (int i = 0; i < 4; ++i) {
@@ -44,27 +48,27 @@ TEST_F(Editing, FieldsFollowTheColumnsInOrder) {
     EXPECT_EQ(F("英语").AsString(), "");
 }
 
-TEST_F(Editing, AMoveOffAChangedRecordPostsItAtOnce) {
+TEST_P(Editing, AMoveOffAChangedRecordPostsItAtOnce) {
     table.Edit();
     F("语文").SetAsString("+085");
     EXPECT_EQ(table.State(), db::TDataSetState::dsEdit);
-    EXPECT_EQ(File()[0], "张三|80|90|70");
+    EXPECT_EQ(Stored()[0], "张三|80|90|70");
     table.Next();
     EXPECT_EQ(table.State(), db::TDataSetState::dsBrowse);
-    EXPECT_EQ(File()[0], "张三|85|90|70");
+    EXPECT_EQ(Stored()[0], "张三|85|90|70");
     table.Prior();
     EXPECT_EQ(F("语文").AsInteger(), 85);
 }
 
-TEST_F(Editing, CancelDropsTheChanges) {
+TEST_P(Editing, CancelDropsTheChanges) {
     table.Edit();
     F("语文").SetAsInteger(1);
     table.Cancel();
     EXPECT_EQ(F("语文").AsInteger(), 80);
-    EXPECT_EQ(File()[0], "张三|80|90|70");
+    EXPECT_EQ(Stored()[0], "张三|80|90|70");
 }
 
-TEST_F(Editing, ConversionErrorsNameTheTextAndTheField) {
+TEST_P(Editing, ConversionErrorsNameTheTextAndTheField) {
     table.Edit();
     struct Case {
         const char* text;
@@ -88,7 +92,7 @@ TEST_F(Editing, ConversionErrorsNameTheTextAndTheField) {
     EXPECT_TRUE(F("语文").IsNull());
 }
 
-TEST_F(Editing, OnValidateSeesTheNewValueAndCanRefuseIt) {
+TEST_P(Editing, OnValidateSeesTheNewValueAndCanRefuseIt) {
     std::vector<int> seen;
     F("语文").OnValidate = [&](db::TField& f) {
         seen.push_back(f.AsInteger());
@@ -103,18 +107,18 @@ TEST_F(Editing, OnValidateSeesTheNewValueAndCanRefuseIt) {
     EXPECT_EQ(F("语文").OldValue().AsInteger(), 80);
 }
 
-TEST_F(Editing, AnUnchangedNewRecordIsDroppedWhenLeft) {
+TEST_P(Editing, AnUnchangedNewRecordIsDroppedWhenLeft) {
     table.Next();
     table.Insert();
     EXPECT_EQ(table.State(), db::TDataSetState::dsInsert);
     EXPECT_TRUE(F("姓名").OldValue().IsEmpty());
     table.Next();
     EXPECT_EQ(table.State(), db::TDataSetState::dsBrowse);
-    EXPECT_EQ(File().size(), 3u);
+    EXPECT_EQ(Stored().size(), 3u);
     EXPECT_EQ(F("姓名").AsString(), "王五");
 }
 
-TEST_F(Editing, InsertAndAppendReachTheFile) {
+TEST_P(Editing, InsertAndAppendReachTheStore) {
     table.Next();
     table.Insert();
     F("姓名").SetAsString("赵六");
@@ -129,13 +133,14 @@ TEST_F(Editing, InsertAndAppendReachTheFile) {
     table.Post();
     table.Last();
     EXPECT_EQ(F("姓名").AsString(), "钱七");
-    EXPECT_EQ(Rows("STUDENTS1.mdb",
-                   "SELECT 姓名, 数学 FROM 成绩单 WHERE 姓名 IN ('赵六','钱七') ORDER BY 姓名"),
-              (std::vector<std::string>{"赵六|NULL", "钱七|99"}));
+    EXPECT_EQ(
+        Db().Rows("STUDENTS1",
+                  "SELECT 姓名, 数学 FROM 成绩单 WHERE 姓名 IN ('赵六','钱七') ORDER BY 姓名"),
+        (std::vector<std::string>{"赵六|NULL", "钱七|99"}));
 }
 
-TEST_F(Editing, EditOnAnEmptyTableStartsANewRecord) {
-    Exec("STUDENTS1.mdb", "DELETE FROM 成绩单");
+TEST_P(Editing, EditOnAnEmptyTableStartsANewRecord) {
+    Db().Exec("STUDENTS1", "DELETE FROM 成绩单");
     table.Close();
     table.Open();
     EXPECT_TRUE(table.IsEmpty());
@@ -143,43 +148,44 @@ TEST_F(Editing, EditOnAnEmptyTableStartsANewRecord) {
     EXPECT_EQ(table.State(), db::TDataSetState::dsInsert);
 }
 
-TEST_F(Editing, DeleteRemovesTheRecordFromTheFile) {
+TEST_P(Editing, DeleteRemovesTheRecordFromTheStore) {
     table.Next();
     table.Delete();
     EXPECT_EQ(F("姓名").AsString(), "王五");
-    EXPECT_EQ(File(), (std::vector<std::string>{"张三|80|90|70", "王五|60|70|80"}));
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"张三|80|90|70", "王五|60|70|80"}));
 }
 
-TEST_F(Editing, AConflictingSaveFailsAndKeepsTheTypedValues) {
+TEST_P(Editing, AConflictingSaveFailsAndKeepsTheTypedValues) {
     table.Edit();
     F("语文").SetAsInteger(99);
-    Exec("STUDENTS1.mdb", "UPDATE 成绩单 SET 语文 = 10 WHERE 姓名 = '张三'");
+    Db().Exec("STUDENTS1", "UPDATE 成绩单 SET 语文 = 10 WHERE 姓名 = '张三'");
     EXPECT_THROW(table.Post(), base::EProviderError);
     EXPECT_EQ(table.State(), db::TDataSetState::dsEdit);
     EXPECT_EQ(F("语文").AsInteger(), 99);
-    EXPECT_EQ(File()[0], "张三|10|90|70");
+    EXPECT_EQ(Stored()[0], "张三|10|90|70");
 }
 
-TEST_F(Editing, ClosingCancelsAnOpenEdit) {
+TEST_P(Editing, ClosingCancelsAnOpenEdit) {
     table.Edit();
     F("语文").SetAsInteger(1);
     table.Close();
-    EXPECT_EQ(File()[0], "张三|80|90|70");
+    EXPECT_EQ(Stored()[0], "张三|80|90|70");
 }
 
-}  // namespace
+DBSUITE_ON_BOTH_STORES(Editing);
 
-namespace {
+// A new record keeps what the store gave it (its number, its defaults), so that the next edit
+// and delete find it.
+class InsertedRows : public testcore::OnBothStores {};
 
-TEST(InsertedRows, KeepWhatTheFileGaveThemSoTheNextEditFindsThem) {
-    dbtest::TempFolder folder;
-    dbtest::Exec(
-        "SALES.mdb",
+TEST_P(InsertedRows, KeepWhatTheStoreGaveThemSoTheNextEditFindsThem) {
+    Db().Make(
+        "SALES",
         "CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 品名 TEXT(10), 数量 INTEGER DEFAULT 1);"
         "INSERT INTO SALES (品名) VALUES ('笔');");
     db::TADOTable t;
     t.SetName("ADOTable1");
-    t.SetConnectionString(dbtest::ConnectionString("SALES.mdb"));
+    t.SetConnectionString(testcore::Backend::Connection("SALES.mdb"));
     t.SetTableName("SALES");
     t.Open();
     t.Append();
@@ -191,8 +197,9 @@ TEST(InsertedRows, KeepWhatTheFileGaveThemSoTheNextEditFindsThem) {
     t.FieldByName("数量")->SetAsInteger(5);
     t.Post();
     t.Delete();
-    EXPECT_EQ(dbtest::Rows("SALES.mdb", "SELECT * FROM SALES"),
-              (std::vector<std::string>{"1|笔|1"}));
+    EXPECT_EQ(Db().Rows("SALES", "SELECT * FROM SALES"), (std::vector<std::string>{"1|笔|1"}));
 }
+
+DBSUITE_ON_BOTH_STORES(InsertedRows);
 
 }  // namespace

@@ -9,21 +9,20 @@
 #include "base/exceptions.h"
 #include "db/ado_components.h"
 #include "db/fields.h"
-#include "fixture.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
-using namespace dbtest;
-
-class DeclaredFields : public ::testing::Test {
+// Over each store (tests/testcore/on_both.h), but for ForeignScore.
+class DeclaredFields : public testcore::OnBothStores {
 protected:
     void Make(const std::string& score) {
-        Exec("STUDENTS1.mdb",
-             "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 " + score +
-                 ", 英语 SMALLINT);"
-                 "INSERT INTO 成绩单 VALUES ('张三', '八十', 90), ('李四', 3.75, 75);");
+        Db().Make("STUDENTS1", "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 " + score +
+                                   ", 英语 SMALLINT);\n"
+                                   "INSERT INTO 成绩单 VALUES ('张三', '八十', 90), ('李四', "
+                                   "3.75, 75);");
         table.SetName("ADOTable1");
-        table.SetConnectionString(ConnectionString("STUDENTS1.mdb"));
+        table.SetConnectionString(testcore::Backend::Connection("STUDENTS1.mdb"));
         table.SetTableName("成绩单");
         name = Declare<db::TWideStringField>("姓名");
         chinese = Declare<db::TSmallintField>("语文");
@@ -44,12 +43,13 @@ protected:
         fields.push_back(std::move(field));
         return f;
     }
+    // The rows with the kind of value SQLite stored for 语文 (file only).
     std::vector<std::string> File() {
-        return Rows("STUDENTS1.mdb",
-                    "SELECT 姓名, typeof(语文) || ':' || 语文, 英语 FROM 成绩单 ORDER BY rowid");
+        return Db().Rows(
+            "STUDENTS1",
+            "SELECT 姓名, typeof(语文) || ':' || 语文, 英语 FROM 成绩单 ORDER BY rowid");
     }
 
-    TempFolder folder;
     db::TADOTable table;
     std::vector<std::unique_ptr<db::TField>> fields;
     db::TField* name = nullptr;
@@ -58,7 +58,11 @@ protected:
     std::vector<int> validated;
 };
 
-TEST_F(DeclaredFields, AForeignScoreOpensAsItsStoredTextAndIsWrittenOnlyWhenChanged) {
+// File only: a text in a SMALLINT column, as another tool may write into a file; a server's
+// column holds only its own kind.
+class ForeignScore : public DeclaredFields {};
+
+TEST_P(ForeignScore, OpensAsItsStoredTextAndIsWrittenOnlyWhenChanged) {
     Make("SMALLINT");
     table.Open();
     ASSERT_TRUE(table.Active());
@@ -87,7 +91,10 @@ TEST_F(DeclaredFields, AForeignScoreOpensAsItsStoredTextAndIsWrittenOnlyWhenChan
     EXPECT_EQ(chinese->AsInteger(), 80);
 }
 
-TEST_F(DeclaredFields, AColumnOfAnotherKindStillFailsTheOpening) {
+INSTANTIATE_TEST_SUITE_P(, ForeignScore, ::testing::Values(testcore::Store::File),
+                         testcore::StoreTestName);
+
+TEST_P(DeclaredFields, AColumnOfAnotherKindStillFailsTheOpening) {
     Make("TEXT(10)");
     try {
         table.Open();
@@ -100,13 +107,16 @@ TEST_F(DeclaredFields, AColumnOfAnotherKindStillFailsTheOpening) {
     EXPECT_FALSE(table.Active());
 }
 
-TEST(CurrencyField, ANumberSetDirectlyIsTakenToFourDecimalsWithinTheRange) {
-    TempFolder folder;
-    Exec("SALES.mdb",
-         "CREATE TABLE SALES (产品 TEXT(20), 单价 CURRENCY);"
-         "INSERT INTO SALES VALUES ('键盘', 89.9);");
+DBSUITE_ON_BOTH_STORES(DeclaredFields);
+
+class CurrencyField : public testcore::OnBothStores {};
+
+TEST_P(CurrencyField, ANumberSetDirectlyIsTakenToFourDecimalsWithinTheRange) {
+    Db().Make("SALES",
+              "CREATE TABLE SALES (产品 TEXT(20), 单价 CURRENCY);\n"
+              "INSERT INTO SALES VALUES ('键盘', 89.9);");
     db::TADOTable table;
-    table.SetConnectionString(ConnectionString("SALES.mdb"));
+    table.SetConnectionString(testcore::Backend::Connection("SALES.mdb"));
     table.SetTableName("SALES");
     table.Open();
     db::TField& price = *table.FieldByName("单价");
@@ -121,7 +131,9 @@ TEST(CurrencyField, ANumberSetDirectlyIsTakenToFourDecimalsWithinTheRange) {
     price.SetValue(base::Variant(12.34567));
     EXPECT_EQ(price.Value(), base::Variant(base::Currency{123457}));
     table.Post();
-    EXPECT_EQ(Rows("SALES.mdb", "SELECT 单价 FROM SALES"), (std::vector<std::string>{"12.3457"}));
+    EXPECT_EQ(Db().Rows("SALES", "SELECT 单价 FROM SALES"), (std::vector<std::string>{"12.3457"}));
 }
+
+DBSUITE_ON_BOTH_STORES(CurrencyField);
 
 }  // namespace

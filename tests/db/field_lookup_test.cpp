@@ -8,22 +8,22 @@
 #include "base/variant.h"
 #include "db/ado_components.h"
 #include "db/fields.h"
-#include "fixture.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
-using namespace dbtest;
+// The tests that open a table, over each store (tests/testcore/on_both.h).
+class FieldLookup : public testcore::OnBothStores {};
 
-TEST(FieldLookup, AReopenedTableReadsItsNewColumnsByName) {
-    TempFolder folder;
-    Exec("S.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
-         "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 90);"
-         "CREATE TABLE 补考 (语文 SMALLINT, 姓名 TEXT(10));"
-         "INSERT INTO 补考 VALUES (70, 'D'), (40, 'E');");
+TEST_P(FieldLookup, AReopenedTableReadsItsNewColumnsByName) {
+    Db().Make("S",
+              "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);\n"
+              "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 90);\n"
+              "CREATE TABLE 补考 (语文 SMALLINT, 姓名 TEXT(10));\n"
+              "INSERT INTO 补考 VALUES (70, 'D'), (40, 'E');");
     db::TADOTable table;
     table.SetName("ADOTable1");
-    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.SetConnectionString(testcore::Backend::Connection("S.mdb"));
     table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
         accept = ds.FieldValues("语文").AsInteger() > 60;
     };
@@ -129,13 +129,12 @@ TEST_F(DeclaredLookup, ANameDifferingInOneByteFindsItsOwnField) {
 
 // A field read by name while its OnValidate runs reads the value being written, as the field
 // itself does, also when the name is the one last asked for.
-TEST(FieldLookup, AFieldBeingValidatedReadsByNameAsTheValueBeingWritten) {
-    TempFolder folder;
-    Exec("S.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
-         "INSERT INTO 成绩单 VALUES ('A', 50);");
+TEST_P(FieldLookup, AFieldBeingValidatedReadsByNameAsTheValueBeingWritten) {
+    Db().Make("S",
+              "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);\n"
+              "INSERT INTO 成绩单 VALUES ('A', 50);");
     db::TADOTable table;
-    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.SetConnectionString(testcore::Backend::Connection("S.mdb"));
     table.SetTableName("成绩单");
     table.Open();
     std::vector<std::int32_t> seen;
@@ -155,14 +154,14 @@ TEST(FieldLookup, AFieldBeingValidatedReadsByNameAsTheValueBeingWritten) {
 // In a filter's test a field read by name reads the record under the test, as the field itself
 // does, for every kind of column and for null, whether the name is the one last asked for or
 // the test reads several names in turn.
-TEST(FieldLookup, AFilterReadsTheRecordUnderTheTestByAnyName) {
-    TempFolder folder;
-    Exec("S.mdb",
-         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 编号 INTEGER, 平均 DOUBLE);"
-         "INSERT INTO 成绩单 VALUES ('A', 50, 70000, 1.5), (NULL, NULL, NULL, NULL),"
-         " ('C', -3, -2, 0.25), ('丁', 100, 2147483647, -1e300);");
+TEST_P(FieldLookup, AFilterReadsTheRecordUnderTheTestByAnyName) {
+    Db().Make("S",
+              "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 编号 INTEGER,"
+              " 平均 DOUBLE PRECISION);\n"
+              "INSERT INTO 成绩单 VALUES ('A', 50, 70000, 1.5), (NULL, NULL, NULL, NULL),"
+              " ('C', -3, -2, 0.25), ('丁', 100, 2147483647, -1e300);");
     db::TADOTable table;
-    table.SetConnectionString(ConnectionString("S.mdb"));
+    table.SetConnectionString(testcore::Backend::Connection("S.mdb"));
     table.SetTableName("成绩单");
     table.Open();
     const std::vector<std::string> names = {"姓名", "语文", "编号", "平均"};
@@ -191,5 +190,7 @@ TEST(FieldLookup, AFilterReadsTheRecordUnderTheTestByAnyName) {
     }
     EXPECT_EQ(table.FieldValues("语文").AsInteger(), 50);
 }
+
+DBSUITE_ON_BOTH_STORES(FieldLookup);
 
 }  // namespace

@@ -1,24 +1,25 @@
 // Filtering through OnFilterRecord: which records are read, how often the test runs, and what
-// an error in the test does.
+// an error in the test does. Each test runs over both stores (tests/testcore/on_both.h).
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/events.h"
 #include "db/ado_components.h"
-#include "fixture.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
-using namespace dbtest;
-
-class Filtering : public ::testing::Test {
+class Filtering : public testcore::OnBothStores {
 protected:
     void SetUp() override {
-        Exec("S.mdb",
-             "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);"
-             "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 60), ('D', 90), ('E', NULL), "
-             "('F', 70);");
+        Db().Make(
+            "S",
+            "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT);\n"
+            "INSERT INTO 成绩单 VALUES ('A', 50), ('B', 61), ('C', 60), ('D', 90), ('E', NULL), "
+            "('F', 70);");
         table.SetName("ADOTable1");
-        table.SetConnectionString(ConnectionString("S.mdb"));
+        table.SetConnectionString(testcore::Backend::Connection("S.mdb"));
         table.SetTableName("成绩单");
         table.Open();
         base::SetExceptionHook([this](const base::Exception& e) { boxes.push_back(e.Message()); });
@@ -26,12 +27,11 @@ protected:
     void TearDown() override { base::SetExceptionHook(nullptr); }
     std::string Name() { return table.FieldByName("姓名")->AsString(); }
 
-    TempFolder folder;
     db::TADOTable table;
     std::vector<std::string> boxes;
 };
 
-TEST_F(Filtering, OnlyRecordsThatPassAreVisited) {
+TEST_P(Filtering, OnlyRecordsThatPassAreVisited) {
     table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
         accept = ds.FieldByName("语文")->AsInteger() > 60;
     };
@@ -54,13 +54,13 @@ TEST_F(Filtering, OnlyRecordsThatPassAreVisited) {
     EXPECT_EQ(Name(), "A");
 }
 
-TEST_F(Filtering, SwitchingToTheSameStateDoesNothing) {
+TEST_P(Filtering, SwitchingToTheSameStateDoesNothing) {
     table.MoveBy(2);
     table.SetFiltered(false);
     EXPECT_EQ(Name(), "C");
 }
 
-TEST_F(Filtering, AcceptIsPresetOnceARead) {
+TEST_P(Filtering, AcceptIsPresetOnceARead) {
     // A test that never writes Accept: the preset true passes the first record read.
     std::vector<std::string> asked;
     table.OnFilterRecord = [&](db::TDataSet& ds, bool&) {
@@ -71,7 +71,7 @@ TEST_F(Filtering, AcceptIsPresetOnceARead) {
     EXPECT_FALSE(asked.empty());
 }
 
-TEST_F(Filtering, AFailureKeepsItsAnswerForTheNextRecordOfTheSameRead) {
+TEST_P(Filtering, AFailureKeepsItsAnswerForTheNextRecordOfTheSameRead) {
     // Rejects only "A" explicitly and leaves Accept alone otherwise: B is then skipped too,
     // because Accept still holds A's answer within the same read.
     table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
@@ -82,7 +82,7 @@ TEST_F(Filtering, AFailureKeepsItsAnswerForTheNextRecordOfTheSameRead) {
     EXPECT_TRUE(table.IsEmpty());
 }
 
-TEST_F(Filtering, AnErrorInTheTestEndsTheReadAndShowsTwiceForFirst) {
+TEST_P(Filtering, AnErrorInTheTestEndsTheReadAndShowsTwiceForFirst) {
     table.OnFilterRecord = [](db::TDataSet&, bool&) {
         throw base::EVariantError("Invalid variant type conversion");
     };
@@ -101,7 +101,7 @@ TEST_F(Filtering, AnErrorInTheTestEndsTheReadAndShowsTwiceForFirst) {
     EXPECT_EQ(Name(), "A");
 }
 
-TEST_F(Filtering, AnUnknownFieldInTheTestNamesTheDataSet) {
+TEST_P(Filtering, AnUnknownFieldInTheTestNamesTheDataSet) {
     table.OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
         accept = !ds.FieldValues("请选择").IsNull();
     };
@@ -110,12 +110,14 @@ TEST_F(Filtering, AnUnknownFieldInTheTestNamesTheDataSet) {
     EXPECT_EQ(boxes[0], "ADOTable1: Field '请选择' not found");
 }
 
-TEST_F(Filtering, SeveralNamesReadTogetherAsAnArray) {
+TEST_P(Filtering, SeveralNamesReadTogetherAsAnArray) {
     base::Variant v = table.FieldValues("姓名;语文");
     ASSERT_EQ(v.Type(), base::VarType::Array);
     EXPECT_EQ(v.Items().size(), 2u);
     EXPECT_THROW(base::CompareWithText(v, "1"), base::EVariantError);
     EXPECT_EQ(table.FieldValues("语文").AsInteger(), 50);
 }
+
+DBSUITE_ON_BOTH_STORES(Filtering);
 
 }  // namespace

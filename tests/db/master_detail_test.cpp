@@ -10,22 +10,26 @@
 #include "db/ado_components.h"
 #include "fixture.h"
 #include "tests/db/links.h"
+#include "tests/testcore/on_both.h"
 
 namespace {
 
 using namespace dbtest;
 
-class Linked : public ::testing::Test {
+// Over each store (tests/testcore/on_both.h).
+class Linked : public testcore::OnBothStores {
 protected:
     void SetUp() override {
-        Exec("DEPT.mdb",
-             "CREATE TABLE 主管名单 (部门代码 TEXT(3), 主管姓名 TEXT(10));"
-             "INSERT INTO 主管名单 VALUES ('C01','甲'), ('B01','乙'), ('C01','丙'), ('D03','丁');"
-             "CREATE TABLE 员工名单 (姓名 TEXT(10), 部门代号 TEXT(3));"
-             "INSERT INTO 员工名单 VALUES ('e1','C01'), ('e2','B01'), ('e3','C01'), ('e4','C02');");
+        Db().Make("DEPT",
+                  "CREATE TABLE 主管名单 (部门代码 TEXT(3), 主管姓名 TEXT(10));\n"
+                  "INSERT INTO 主管名单 VALUES ('C01','甲'), ('B01','乙'), ('C01','丙'), "
+                  "('D03','丁');\n"
+                  "CREATE TABLE 员工名单 (姓名 TEXT(10), 部门代号 TEXT(3));\n"
+                  "INSERT INTO 员工名单 VALUES ('e1','C01'), ('e2','B01'), ('e3','C01'), "
+                  "('e4','C02');");
         base::SetExceptionHook([this](const base::Exception& e) { boxes.push_back(e.Message()); });
         connection.SetName("Connection1");
-        connection.SetConnectionString(ConnectionString("DEPT.mdb"));
+        connection.SetConnectionString(testcore::Backend::Connection("DEPT.mdb"));
         master.SetName("ADOTable1");
         master.SetConnection(&connection);
         master.SetTableName("主管名单");
@@ -43,14 +47,13 @@ protected:
         return out;
     }
 
-    TempFolder folder;
     std::vector<std::string> boxes;
     db::TADOConnection connection;
     db::TADOTable master;
     db::TDataSource masterSource;
 };
 
-TEST_F(Linked, TheDetailFollowsTheMastersCode) {
+TEST_P(Linked, TheDetailFollowsTheMastersCode) {
     db::TADOTable detail;
     dbtest::LinkDetailTable(detail, connection, masterSource);
     master.Open();
@@ -73,11 +76,11 @@ TEST_F(Linked, TheDetailFollowsTheMastersCode) {
     EXPECT_EQ(detail.FieldByName("部门代号")->AsString(), "C01");
     detail.FieldByName("姓名")->SetAsString("e5");
     detail.Post();
-    EXPECT_EQ(Rows("DEPT.mdb", "SELECT 部门代号 FROM 员工名单 WHERE 姓名='e5'"),
+    EXPECT_EQ(Db().Rows("DEPT", "SELECT 部门代号 FROM 员工名单 WHERE 姓名='e5'"),
               (std::vector<std::string>{"C01"}));
 }
 
-TEST_F(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
+TEST_P(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
     db::TADOTable detail;
     dbtest::LinkDetailTable(detail, connection, masterSource, "部门");
     master.Open();
@@ -90,7 +93,7 @@ TEST_F(Linked, AMissingLinkFieldFailsTheDetailsOpening) {
     EXPECT_FALSE(detail.Active());
 }
 
-TEST_F(Linked, AQueryReRunsOnEveryMasterMove) {
+TEST_P(Linked, AQueryReRunsOnEveryMasterMove) {
     db::TADOQuery detail;
     ASSERT_NO_FATAL_FAILURE(dbtest::LinkDetailQuery(detail, connection, masterSource));
     master.Open();
@@ -112,7 +115,7 @@ TEST_F(Linked, AQueryReRunsOnEveryMasterMove) {
     EXPECT_EQ(detail.State(), db::TDataSetState::dsBrowse);
 }
 
-TEST_F(Linked, WithoutAnOpenMasterTheStoredValueIsUsed) {
+TEST_P(Linked, WithoutAnOpenMasterTheStoredValueIsUsed) {
     db::TADOQuery detail;
     detail.SetName("ADOQuery2");
     detail.SetConnection(&connection);
@@ -123,6 +126,10 @@ TEST_F(Linked, WithoutAnOpenMasterTheStoredValueIsUsed) {
     EXPECT_EQ(Names(detail), (std::vector<std::string>{"e2"}));
 }
 
+DBSUITE_ON_BOTH_STORES(Linked);
+
+// File only: one department is a blob of the bytes of a code, which another tool may write into
+// a file's text column and a server's text column cannot hold.
 // A detail of `employees` records under managers of the codes C01, empty, B01, c01, null and
 // Z99. Employee i (from 1) is "e<i>" in the department by i % 6: C01, B01, null, c01, the empty
 // text, and a blob of the bytes of "C01" (as another tool may have written it).
@@ -283,14 +290,16 @@ TEST(Query, MarkersBecomePositionalParameters) {
     EXPECT_EQ(names, (std::vector<std::string>{"部门代码"}));
 }
 
-TEST(Query, TextIsEveryLineWithALineBreakAndParametersCannotChangeTheStatement) {
-    TempFolder folder;
-    Exec("DEPT.mdb",
-         "CREATE TABLE 员工名单 (姓名 TEXT(10), 部门代号 TEXT(3));"
-         "INSERT INTO 员工名单 VALUES ('e1','C01'), ('e2',''), ('e3',NULL);");
+// A query run over each store (tests/testcore/on_both.h).
+class QueryRun : public testcore::OnBothStores {};
+
+TEST_P(QueryRun, TextIsEveryLineWithALineBreakAndParametersCannotChangeTheStatement) {
+    Db().Make("DEPT",
+              "CREATE TABLE 员工名单 (姓名 TEXT(10), 部门代号 TEXT(3));\n"
+              "INSERT INTO 员工名单 VALUES ('e1','C01'), ('e2',''), ('e3',NULL);");
     db::TADOQuery q;
     q.SetName("ADOQuery1");
-    q.SetConnectionString(ConnectionString("DEPT.mdb"));
+    q.SetConnectionString(testcore::Backend::Connection("DEPT.mdb"));
     q.SQL().Add("Select * FROM  员工名单 Where 部门代号 = :depID");
     EXPECT_EQ(q.SQL().Text(), "Select * FROM  员工名单 Where 部门代号 = :depID\r\n");
     q.Open();
@@ -309,12 +318,11 @@ TEST(Query, TextIsEveryLineWithALineBreakAndParametersCannotChangeTheStatement) 
     }
 }
 
-TEST(Query, AnActionStatementIsCarriedOutThenReported) {
-    TempFolder folder;
-    Exec("S.mdb", "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
+TEST_P(QueryRun, AnActionStatementIsCarriedOutThenReported) {
+    Db().Make("S", "CREATE TABLE t (a INTEGER);\nINSERT INTO t VALUES (1);");
     db::TADOQuery q;
     q.SetName("ADOQuery1");
-    q.SetConnectionString(ConnectionString("S.mdb"));
+    q.SetConnectionString(testcore::Backend::Connection("S.mdb"));
     q.SQL().Add("update t set a = 2");
     try {
         q.Open();
@@ -323,7 +331,9 @@ TEST(Query, AnActionStatementIsCarriedOutThenReported) {
         EXPECT_EQ(e.Message(), "ADOQuery1: CommandText does not return a result set");
     }
     EXPECT_FALSE(q.Active());
-    EXPECT_EQ(Rows("S.mdb", "SELECT a FROM t"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Db().Rows("S", "SELECT a FROM t"), (std::vector<std::string>{"2"}));
 }
+
+DBSUITE_ON_BOTH_STORES(QueryRun);
 
 }  // namespace

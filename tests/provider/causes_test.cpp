@@ -1,3 +1,5 @@
+// File only: each cause is the file's own (moved, its journal, its log, ATTACH, VACUUM INTO, a view
+// left over a dropped table).
 // Each way a database file fails has one message, and it names the file that failed: a file
 // moved or deleted while open, an unfinished change that a read-only folder keeps from being
 // undone, a write-ahead log in a read-only folder, a file that ATTACH or VACUUM INTO names, and

@@ -1,3 +1,4 @@
+// Touches no store: the declared type names a file's columns may hold.
 // Declared types to column kinds.
 #include <gtest/gtest.h>
 

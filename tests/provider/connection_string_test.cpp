@@ -1,3 +1,4 @@
+// Touches no store.
 // Connection strings: the three forms the programs use, quoting, and malformed text.
 #include <gtest/gtest.h>
 

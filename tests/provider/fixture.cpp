@@ -57,6 +57,26 @@ std::unique_ptr<provider::Rowset> SessionTest::Read(const std::string& source,
     return std::move(result.rowset);
 }
 
+void StoreSessionTest::Make(const std::string& sql) {
+    session_ = provider::OpenSession(testcore::Backend::Connection(Db().Make("w", sql)));
+}
+
+std::unique_ptr<provider::Rowset> StoreSessionTest::Read(const std::string& source,
+                                                         provider::SourceKind kind) {
+    auto result = session_->Open(source, kind, {});
+    EXPECT_TRUE(result.rowset) << source;
+    return std::move(result.rowset);
+}
+
+std::vector<std::string> StoreSessionTest::Stored(const std::string& sql) {
+    return Db().Rows("w", sql, "<null>");
+}
+
+std::vector<std::string> StoreSessionTest::InOrder(const std::string& columns,
+                                                   const std::string& table) {
+    return Stored("SELECT " + columns + " FROM " + table + " ORDER BY " + Db().AddedOrder());
+}
+
 std::string ConnectionFor(const std::string& file) {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Persist Security Info=False";
 }

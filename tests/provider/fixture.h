@@ -15,6 +15,7 @@
 #include "base/variant.h"
 #include "provider/provider.h"
 #include "tests/testcore/folder.h"
+#include "tests/testcore/on_both.h"
 
 struct sqlite3;
 
@@ -55,6 +56,22 @@ protected:
 
 private:
     std::string file_;
+};
+
+// The same over each store (tests/testcore/on_both.h): the database "w" made by Db(), the
+// provider's session on it, and what reached the store read back with SQLite or libpq.
+class StoreSessionTest : public testcore::OnBothStores {
+protected:
+    // Makes the database with `sql` (the samples' SQL) and opens the session on it.
+    void Make(const std::string& sql);
+    // `source` opened through the session; the test fails when that gives no rowset.
+    std::unique_ptr<provider::Rowset> Read(const std::string& source, provider::SourceKind kind);
+    // The rows of `sql` on the store, each its values joined by "|", NULL as "<null>".
+    std::vector<std::string> Stored(const std::string& sql);
+    // `columns` of `table` in the order the rows were added.
+    std::vector<std::string> InOrder(const std::string& columns, const std::string& table);
+
+    std::unique_ptr<provider::Session> session_;
 };
 
 // Another program's connection to `file`, run with SQLite itself. Run returns SQLite's code.

@@ -1,3 +1,5 @@
+// File only: a file is locked whole, with SQLite's wait; a row held on either store is
+// ProviderOnBoth.ARowHeldByAnotherProgramIsReportedLockedThenWrittenOnceReleased.
 // A database locked by another program: the provider waits a moment, then reports the lock and
 // changes nothing; once the lock is gone the same write succeeds.
 #include <gtest/gtest.h>

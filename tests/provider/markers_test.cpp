@@ -1,3 +1,4 @@
+// File only: checked against where SQLite itself finds parameters.
 // ":name" markers are found where SQLite itself finds parameters: each statement of the table is
 // prepared by SQLite with its markers left in, and the names SQLite reads must be the scanner's
 // names; the statement as sent must hold exactly one "?" for each name found.

@@ -1,3 +1,4 @@
+// File only: what can be wrong with a file (its bytes, its rights, its folder).
 // Opening a session: every way a connection string or a file can be wrong, the read-only
 // file, and the replaceable factory.
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // Opening tables, stored queries and statements: rows, column metadata, parameters, action
-// statements, and the statements the provider must refuse.
+// statements, and the statements the provider must refuse. The tests on OpenTest run over both
+// stores (tests/testcore/on_both.h); those on FileOpenTest are about the file alone, each saying
+// why.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -31,14 +33,9 @@ const char* const kSchool =
     "CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 产品 TEXT(20));"
     "INSERT INTO SALES VALUES (1, '键盘');";
 
-class OpenTest : public ::testing::Test {
+// What the tests do with the session on the database "school".
+class OpenSteps {
 protected:
-    void SetUp() override {
-        base::SetDecimalSeparator('.');
-        Exec("school.mdb", kSchool);
-        session_ = provider::OpenSession(ConnectionFor("school.mdb"));
-    }
-
     provider::OpenResult Run(const std::string& source, SourceKind kind = SourceKind::Statement,
                              const std::vector<provider::Param>& params = {}) {
         return session_->Open(source, kind, params);
@@ -65,11 +62,36 @@ protected:
         return {};
     }
 
-    TempFolder folder_;
     std::unique_ptr<provider::Session> session_;
 };
 
-TEST_F(OpenTest, ATableGivesEveryRowWithItsRowidAndItsColumnsInTableOrder) {
+class OpenTest : public testcore::OnBothStores, protected OpenSteps {
+protected:
+    using OpenSteps::Run;
+    void SetUp() override {
+        base::SetDecimalSeparator('.');
+        session_ =
+            provider::OpenSession(testcore::Backend::Connection(Db().Make("school", kSchool)));
+    }
+    // The rows of `sql` on the store, each its values joined by "|", NULL as "<null>".
+    std::vector<std::string> Stored(const std::string& sql) {
+        return Db().Rows("school", sql, "<null>");
+    }
+};
+
+class FileOpenTest : public ::testing::Test, protected OpenSteps {
+protected:
+    using OpenSteps::Run;
+    void SetUp() override {
+        base::SetDecimalSeparator('.');
+        Exec("school.mdb", kSchool);
+        session_ = provider::OpenSession(ConnectionFor("school.mdb"));
+    }
+
+    TempFolder folder_;
+};
+
+TEST_P(OpenTest, ATableGivesEveryRowWithItsRowidAndItsColumnsInTableOrder) {
     auto result = Run("成绩单", SourceKind::Table);
     ASSERT_TRUE(result.rowset);
     const provider::Rowset& rs = *result.rowset;
@@ -93,7 +115,10 @@ TEST_F(OpenTest, ATableGivesEveryRowWithItsRowidAndItsColumnsInTableOrder) {
     EXPECT_TRUE(rs.rows.Get(3, 2).IsNull());
 }
 
-TEST_F(OpenTest, TheStoredQueryOpensByNameAndWritesToItsTable) {
+// File only: the file writes a stored query's rows to its table, by their values; the server writes
+// through the view itself, by its row id
+// (ProviderOnBoth.TheStoredQueryOpensByNameAndWritesToItsTable in both_stores_test.cpp has both).
+TEST_F(FileOpenTest, TheStoredQueryOpensByNameAndWritesToItsTable) {
     for (SourceKind kind : {SourceKind::Table, SourceKind::Auto}) {
         auto result = Run("语文大于60", kind);
         ASSERT_TRUE(result.rowset);
@@ -104,7 +129,9 @@ TEST_F(OpenTest, TheStoredQueryOpensByNameAndWritesToItsTable) {
     }
 }
 
-TEST_F(OpenTest, AutoFindsATableRegardlessOfLetterCaseElseRunsAStatement) {
+// File only: the server names a table made without quotes in lower case, 'sales' (README.md,
+// "Where a server differs from a file").
+TEST_F(FileOpenTest, AutoFindsATableRegardlessOfLetterCaseElseRunsAStatement) {
     auto table = Run("sales", SourceKind::Auto);
     ASSERT_TRUE(table.rowset);
     EXPECT_TRUE(table.rowset->hasRowid);
@@ -115,7 +142,7 @@ TEST_F(OpenTest, AutoFindsATableRegardlessOfLetterCaseElseRunsAStatement) {
     EXPECT_EQ(ColumnText(*statement.rowset, 0), std::vector<std::string>{"键盘"});
 }
 
-TEST_F(OpenTest, AMissingTableOrQueryIsNamedWithTheFile) {
+TEST_P(OpenTest, AMissingTableOrQueryIsNamedWithTheFile) {
     std::string message = Error("无此表", SourceKind::Table);
     EXPECT_NE(message.find("'无此表'"), std::string::npos) << message;
     EXPECT_NE(message.find("school.mdb"), std::string::npos) << message;
@@ -128,18 +155,6 @@ struct StatementCase {
     size_t column;                    // the column whose values are checked
     std::vector<std::string> values;  // in the result's order
 };
-
-void PrintTo(const StatementCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ProgramStatement : public OpenTest, public ::testing::WithParamInterface<StatementCase> {};
-
-TEST_P(ProgramStatement, RunsAsItStands) {
-    auto result = Run(GetParam().text, SourceKind::Statement, GetParam().params);
-    ASSERT_TRUE(result.rowset);
-    EXPECT_EQ(ColumnText(*result.rowset, GetParam().column), GetParam().values);
-}
 
 provider::Param Text(const char* s) {
     provider::Param p;
@@ -154,56 +169,62 @@ provider::Param NullParam() {
     return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenTest, ProgramStatement,
-    ::testing::Values(
-        StatementCase{"TwoBlanksAndALineBreak",
-                      "select * from  成绩单 where 语文 > 60\r\n",
-                      {},
-                      0,
-                      {"张三", "李四", "刘洋"}},
-        StatementCase{"ComputedTotal",
-                      "Select  姓名,语文,英语,数学, 语文+英语+数学 As 总分  From  成绩单\r\n",
-                      {},
-                      4,
-                      {"240", "224", "235", "<null>", "150"}},
-        StatementCase{
-            "SubQuery",
-            "Select  *  From  员工名单 where 姓名 In (Select 姓名 From 成绩单 Where 语文>60)",
-            {},
-            0,
-            {"张三", "李四"}},
-        StatementCase{"OrderByDescending",
-                      "select * from 成绩单 where 语文 > 60 order by 语文 desc\r\n",
-                      {},
-                      1,
-                      {"80", "72", "61"}},
-        StatementCase{"TrailingSemicolonAndBlanks",
-                      "select 姓名 from 成绩单 where 语文=60 ;\r\n\r\n",
-                      {},
-                      0,
-                      {"王五"}},
-        StatementCase{"Parameter",
-                      "Select * FROM  员工名单 Where 部门代号 = ?\r\n",
-                      {Text("C01")},
-                      0,
-                      {"张三", "李四", "<null>"}},
-        StatementCase{"ParameterIgnoresLetterCaseOnTheSamples",
-                      "Select * FROM  员工名单 Where 部门代号 = ?",
-                      {Text("d01")},
-                      0,
-                      {"王五"}},
-        StatementCase{"NullParameterMatchesNoRow",
-                      "Select * FROM  员工名单 Where 部门代号 = ?",
-                      {NullParam()},
-                      0,
-                      {}},
-        StatementCase{"EmptyTextParameterMatchesOnlyEmptyCodes",
-                      "Select * FROM  员工名单 Where 部门代号 = ?",
-                      {Text("")},
-                      0,
-                      {"赵六"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const StatementCase kStatements[] = {
+    {"TwoBlanksAndALineBreak",
+     "select * from  成绩单 where 语文 > 60\r\n",
+     {},
+     0,
+     {"张三", "李四", "刘洋"}},
+    {"ComputedTotal",
+     "Select  姓名,语文,英语,数学, 语文+英语+数学 As 总分  From  成绩单\r\n",
+     {},
+     4,
+     {"240", "224", "235", "<null>", "150"}},
+    {"SubQuery",
+     "Select  *  From  员工名单 where 姓名 In (Select 姓名 From 成绩单 Where 语文>60)",
+     {},
+     0,
+     {"张三", "李四"}},
+    {"OrderByDescending",
+     "select * from 成绩单 where 语文 > 60 order by 语文 desc\r\n",
+     {},
+     1,
+     {"80", "72", "61"}},
+    {"TrailingSemicolonAndBlanks",
+     "select 姓名 from 成绩单 where 语文=60 ;\r\n\r\n",
+     {},
+     0,
+     {"王五"}},
+    {"Parameter",
+     "Select * FROM  员工名单 Where 部门代号 = ?\r\n",
+     {Text("C01")},
+     0,
+     {"张三", "李四", "<null>"}},
+    {"ParameterIgnoresLetterCaseOnTheSamples",
+     "Select * FROM  员工名单 Where 部门代号 = ?",
+     {Text("d01")},
+     0,
+     {"王五"}},
+    {"NullParameterMatchesNoRow",
+     "Select * FROM  员工名单 Where 部门代号 = ?",
+     {NullParam()},
+     0,
+     {}},
+    {"EmptyTextParameterMatchesOnlyEmptyCodes",
+     "Select * FROM  员工名单 Where 部门代号 = ?",
+     {Text("")},
+     0,
+     {"赵六"}},
+};
+
+TEST_P(OpenTest, TheProgramsStatementsRunAsTheyStand) {
+    for (const StatementCase& c : kStatements) {
+        SCOPED_TRACE(c.name);
+        auto result = Run(c.text, SourceKind::Statement, c.params);
+        ASSERT_TRUE(result.rowset);
+        EXPECT_EQ(ColumnText(*result.rowset, c.column), c.values);
+    }
+}
 
 struct RefusedCase {
     const char* name;
@@ -211,38 +232,42 @@ struct RefusedCase {
     std::string message;  // a part of the message
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
+const RefusedCase kRefused[] = {
+    {"NoSuchTable", "select * from 无此表\r\n",
+     "Cannot find the table or query '无此表' in 'school.mdb'"},
+    {"Empty", "", "the statement is empty"},
+    {"Blanks", "   ", "the statement is empty"},
+    {"LineBreakAlone", "\r\n", "the statement is empty"},
+    {"SemicolonAlone", " ;\r\n", "the statement is empty"},
+    {"SecondStatement", "select * from 成绩单; delete from 成绩单",
+     "Characters found after end of SQL statement"},
+    {"SecondStatementAfterLineBreak", "select 1;\r\ndelete from 成绩单\r\n",
+     "Characters found after end of SQL statement"},
+    {"WordAfterStatement", "delete from 成绩单; x", "Characters found after end of SQL statement"},
+};
+
+// File only: SQLite's own words for a statement it cannot read.
+TEST_F(FileOpenTest, AStatementSqliteCannotReadIsReportedInItsWords) {
+    for (const RefusedCase& c :
+         {RefusedCase{"SyntaxError", "selec * from 成绩单", "near \"selec\": syntax error"},
+          RefusedCase{"NoSuchColumn", "select 无此列 from 成绩单", "no such column: 无此列"}}) {
+        SCOPED_TRACE(c.name);
+        std::string message = Error(c.text);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(QueryOne("school.mdb", "SELECT count(*) FROM 成绩单"), "5");
+    }
 }
 
-class RefusedStatement : public OpenTest, public ::testing::WithParamInterface<RefusedCase> {};
-
-TEST_P(RefusedStatement, IsReportedAndChangesNothing) {
-    std::string message = Error(GetParam().text);
-    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
-    EXPECT_EQ(QueryOne("school.mdb", "SELECT count(*) FROM 成绩单"), "5");
+TEST_P(OpenTest, ARefusedStatementIsReportedAndChangesNothing) {
+    for (const RefusedCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        std::string message = Error(c.text);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(Stored("SELECT count(*) FROM 成绩单"), std::vector<std::string>{"5"});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenTest, RefusedStatement,
-    ::testing::Values(
-        RefusedCase{"SyntaxError", "selec * from 成绩单", "near \"selec\": syntax error"},
-        RefusedCase{"NoSuchTable", "select * from 无此表\r\n",
-                    "Cannot find the table or query '无此表' in 'school.mdb'"},
-        RefusedCase{"NoSuchColumn", "select 无此列 from 成绩单", "no such column: 无此列"},
-        RefusedCase{"Empty", "", "the statement is empty"},
-        RefusedCase{"Blanks", "   ", "the statement is empty"},
-        RefusedCase{"LineBreakAlone", "\r\n", "the statement is empty"},
-        RefusedCase{"SemicolonAlone", " ;\r\n", "the statement is empty"},
-        RefusedCase{"SecondStatement", "select * from 成绩单; delete from 成绩单",
-                    "Characters found after end of SQL statement"},
-        RefusedCase{"SecondStatementAfterLineBreak", "select 1;\r\ndelete from 成绩单\r\n",
-                    "Characters found after end of SQL statement"},
-        RefusedCase{"WordAfterStatement", "delete from 成绩单; x",
-                    "Characters found after end of SQL statement"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(OpenTest, AParameterCountThatDoesNotMatchIsRefused) {
+TEST_P(OpenTest, AParameterCountThatDoesNotMatchIsRefused) {
     const std::string text = "select * from 员工名单 where 部门代号 = ? and 姓名 = ?";
     EXPECT_NE(Error(text, SourceKind::Statement, {Text("C01")}).find("No value given"),
               std::string::npos);
@@ -251,11 +276,12 @@ TEST_F(OpenTest, AParameterCountThatDoesNotMatchIsRefused) {
               std::string::npos);
 }
 
-TEST_F(OpenTest, AnActionStatementIsCarriedOutAndCountsItsRows) {
+TEST_P(OpenTest, AnActionStatementIsCarriedOutAndCountsItsRows) {
     auto update = Run("update 成绩单 set 语文 = 语文 + 1 where 语文 > 60\r\n");
     EXPECT_FALSE(update.rowset);
     EXPECT_EQ(update.rowsAffected, 3);
-    EXPECT_EQ(QueryOne("school.mdb", "SELECT group_concat(语文) FROM 成绩单"), "81,62,60,73,50");
+    EXPECT_EQ(Stored("SELECT 语文 FROM 成绩单 ORDER BY " + Db().AddedOrder()),
+              (std::vector<std::string>{"81", "62", "60", "73", "50"}));
 
     auto create = Run("create table 备注 (内容 TEXT)");
     EXPECT_FALSE(create.rowset);
@@ -264,17 +290,17 @@ TEST_F(OpenTest, AnActionStatementIsCarriedOutAndCountsItsRows) {
     auto insert =
         Run("insert into 成绩单 (姓名) values (?)", SourceKind::Statement, {Text("新生")});
     EXPECT_EQ(insert.rowsAffected, 1);
-    EXPECT_EQ(QueryOne("school.mdb", "SELECT count(*) FROM 成绩单 WHERE 姓名 = '新生'"), "1");
+    EXPECT_EQ(Stored("SELECT count(*) FROM 成绩单 WHERE 姓名 = '新生'"),
+              std::vector<std::string>{"1"});
 }
 
-TEST_F(OpenTest, AStatementOverOneTableWritesToItByValuesAndAJoinIsReadOnly) {
+TEST_P(OpenTest, AStatementOverOneTableWritesToItByValuesAndAJoinIsReadOnly) {
     auto one = Run("Select  姓名,语文,英语,数学, 语文+英语+数学 As 总分  From  成绩单");
     ASSERT_TRUE(one.rowset);
     EXPECT_EQ(one.rowset->baseTable, "成绩单");
     EXPECT_FALSE(one.rowset->hasRowid);
     EXPECT_TRUE(one.rowset->columns[0].Writable());
     EXPECT_FALSE(one.rowset->columns[4].Writable()) << "总分 is computed";
-    EXPECT_EQ(one.rowset->columns[4].type, ColumnType::Integer);
 
     auto join = Run("select a.姓名, a.语文, b.部门代号 from 成绩单 a join 员工名单 b using (姓名)");
     ASSERT_TRUE(join.rowset);
@@ -284,7 +310,17 @@ TEST_F(OpenTest, AStatementOverOneTableWritesToItByValuesAndAJoinIsReadOnly) {
     }
 }
 
-TEST_F(OpenTest, ColumnsTakeTheirKindFromTheDeclaredTypeAndNullabilityFromTheSchema) {
+// File only: the sum of SMALLINT columns opens as Integer from a file; from a server it opens as
+// SmallInt (the server's type of smallint + smallint).
+TEST_F(FileOpenTest, ASumOfSmallIntColumnsOpensAsInteger) {
+    auto one = Run("Select  姓名,语文,英语,数学, 语文+英语+数学 As 总分  From  成绩单");
+    ASSERT_TRUE(one.rowset);
+    EXPECT_EQ(one.rowset->columns[4].type, ColumnType::Integer);
+}
+
+// File only: the declared type names a file may hold (LONG, COUNTER, YESNO, ...), which a server
+// column cannot be made with.
+TEST_F(FileOpenTest, ColumnsTakeTheirKindFromTheDeclaredTypeAndNullabilityFromTheSchema) {
     Exec("school.mdb",
          "CREATE TABLE kinds (a TEXT(10) NOT NULL, b VARCHAR(20), c CHAR(3), d TEXT, e SMALLINT,"
          " f INTEGER, g INT, h LONG, i COUNTER, j DOUBLE, k REAL, l FLOAT, m SINGLE,"
@@ -326,7 +362,8 @@ void PrintTo(const LearntCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ComputedColumn : public OpenTest, public ::testing::WithParamInterface<LearntCase> {};
+// File only: a file's computed column has no declared kind, and takes the one its values give it.
+class ComputedColumn : public FileOpenTest, public ::testing::WithParamInterface<LearntCase> {};
 
 TEST_P(ComputedColumn, TakesItsKindFromItsValues) {
     auto result = Run("SELECT column1 AS v FROM (VALUES " + GetParam().values + ")");
@@ -339,7 +376,7 @@ TEST_P(ComputedColumn, TakesItsKindFromItsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    OpenTest, ComputedColumn,
+    FileOpenTest, ComputedColumn,
     ::testing::Values(
         LearntCase{"AllWhole", "(1), (NULL), (-7)", ColumnType::Integer, {"1", "<null>", "-7"}},
         LearntCase{"AllNull", "(NULL), (NULL)", ColumnType::Integer, {"<null>", "<null>"}},
@@ -350,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
         LearntCase{"TextFirst", "('甲'), (7)", ColumnType::Text, {"甲", "7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenTest, AValueThatDoesNotFitItsKindOpensAsItsText) {
+// File only: a text in a SMALLINT column, which a server's column cannot hold.
+TEST_F(FileOpenTest, AValueThatDoesNotFitItsKindOpensAsItsText) {
     Exec("school.mdb", "INSERT INTO 成绩单 VALUES ('错', 'abc', 1, 1)");
     auto result = Run("成绩单", SourceKind::Table);
     ASSERT_TRUE(result.rowset);
@@ -359,7 +397,8 @@ TEST_F(OpenTest, AValueThatDoesNotFitItsKindOpensAsItsText) {
     EXPECT_EQ(rows.Get(rows.Size() - 1, 2), base::Variant(std::int16_t{1}));
 }
 
-TEST_F(OpenTest, DatesAreReadFromTheirTextForms) {
+// File only: a file holds its dates as texts, in any of these forms.
+TEST_F(FileOpenTest, DatesAreReadFromTheirTextForms) {
     Exec("school.mdb",
          "CREATE TABLE d (t DATETIME);"
          "INSERT INTO d VALUES ('2024-03-05 14:30:00'), ('2024-03-05'), ('1899-12-30 12:00'),"
@@ -374,5 +413,7 @@ TEST_F(OpenTest, DatesAreReadFromTheirTextForms) {
     EXPECT_DOUBLE_EQ(rows.Get(3, 0).Date().days, -1.25);
     EXPECT_TRUE(rows.Get(4, 0).IsNull());
 }
+
+DBSUITE_ON_BOTH_STORES(OpenTest);
 
 }  // namespace

@@ -1,3 +1,5 @@
+// File only: the reading in part of a file's rows through SQLite (its read transactions, its
+// write-ahead log, its counts and plans).
 // A table opened by name reads its first rows at once and the rest while it is used: every row
 // arrives, once, as the file was when the table opened, whatever happens to the file or the
 // session in between.

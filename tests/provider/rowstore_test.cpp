@@ -1,3 +1,4 @@
+// Touches no store.
 // RowStore: every kind stored and read back, nulls, long texts, kinds that widen, and the size
 // of a large score table.
 #include "provider/rowstore.h"

@@ -1,3 +1,4 @@
+// File only: as SQLite compiles a statement.
 // What a statement would do, as SQLite compiles it: a table of statements over a database in
 // memory with a second one attached as "other". Nothing here runs a statement but the setup.
 #include "provider/statement_effect.h"

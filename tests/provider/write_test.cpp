@@ -1,6 +1,8 @@
 // Writing rows back: every kind in a round trip, rows found by identity (one of two identical
 // rows, a row changed or deleted behind the session's back), defaults, constraints, a full disk,
-// read-only results, and names that need quoting. Every result is read back with SQLite itself.
+// read-only results, and names that need quoting. The tests on WriteTest run over both stores
+// (tests/testcore/on_both.h), what was written read back with SQLite or libpq; those on
+// FileWriteTest are about the file alone, each saying why.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,31 +19,32 @@ using provider::RowImage;
 using provider::Rowset;
 using provider::SourceKind;
 using providertest::Change;
-using providertest::Exec;
 using providertest::Image;
 using providertest::Query;
 using providertest::QueryOne;
 
-class WriteTest : public providertest::SessionTest {
-protected:
-    WriteTest() : SessionTest("w.mdb") {}
-
-    static std::string ErrorOf(const std::function<void()>& write) {
-        try {
-            write();
-        } catch (const base::EProviderError& e) {
-            return e.Message();
-        }
-        ADD_FAILURE() << "the write succeeded";
-        return {};
+std::string ErrorOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const base::EProviderError& e) {
+        return e.Message();
     }
+    ADD_FAILURE() << "the write succeeded";
+    return {};
+}
+
+class WriteTest : public providertest::StoreSessionTest {};
+
+class FileWriteTest : public providertest::SessionTest {
+protected:
+    FileWriteTest() : SessionTest("w.mdb") {}
 };
 
 // --- every kind in a round trip ------------------------------------------------------------
 
 const char* const kKinds =
     "CREATE TABLE kinds (t TEXT(50) COLLATE NOCASE, m LONGTEXT, s SMALLINT, i INTEGER,"
-    "                    d DOUBLE, c CURRENCY, dt DATETIME, b BOOLEAN);";
+    "                    d DOUBLE PRECISION, c CURRENCY, dt DATETIME, b BOOLEAN);";
 
 struct KindCase {
     const char* name;
@@ -55,7 +58,9 @@ void PrintTo(const KindCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RoundTrip : public WriteTest, public ::testing::WithParamInterface<KindCase> {};
+// File only: the storage SQLite chose for each value (typeof); the values going back as they came
+// over both stores are ProviderOnBoth.ValuesOfEveryKindGoBackAsTheyCame (both_stores_test.cpp).
+class RoundTrip : public FileWriteTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(RoundTrip, StoresTheValueInItsDocumentedFormAndReadsItBack) {
     Make(kKinds);
@@ -91,7 +96,7 @@ TEST_P(RoundTrip, StoresTheValueInItsDocumentedFormAndReadsItBack) {
 const std::string kAwkwardText = "张三's \"x\"; DROP TABLE kinds; --";
 
 INSTANTIATE_TEST_SUITE_P(
-    WriteTest, RoundTrip,
+    FileWriteTest, RoundTrip,
     ::testing::Values(
         KindCase{"TextIsBoundNeverSpliced", 0, Variant(kAwkwardText), "text", kAwkwardText},
         KindCase{"Memo", 1, Variant(std::string("第一行\r\n第二行")), "text", "第一行\r\n第二行"},
@@ -108,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"False", 7, Variant(false), "integer", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WriteTest, AValueOfTheWrongKindOrRangeIsRefusedNamingTheField) {
+TEST_P(WriteTest, AValueOfTheWrongKindOrRangeIsRefusedNamingTheField) {
     Make(std::string(kKinds) + "INSERT INTO kinds (s) VALUES (1);");
     auto rs = Read("kinds", SourceKind::Table);
     std::string range = ErrorOf(
@@ -118,7 +123,7 @@ TEST_F(WriteTest, AValueOfTheWrongKindOrRangeIsRefusedNamingTheField) {
     std::string kind =
         ErrorOf([&] { session_->UpdateRow(*rs, Change(Image(*rs, 0), 0, Variant(1.5))); });
     EXPECT_NE(kind.find("'t'"), std::string::npos) << kind;
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT s FROM kinds"), "1");
+    EXPECT_EQ(Stored("SELECT s FROM kinds"), std::vector<std::string>{"1"});
 }
 
 // --- identity ------------------------------------------------------------------------------
@@ -126,6 +131,8 @@ TEST_F(WriteTest, AValueOfTheWrongKindOrRangeIsRefusedNamingTheField) {
 const char* const kTwins =
     "CREATE TABLE 成绩单 (姓名 TEXT(10) COLLATE NOCASE, 语文 SMALLINT);"
     "INSERT INTO 成绩单 VALUES ('张三', 80), ('张三', 80), ('李四', 61);";
+const char* const kTwinsAgain =
+    "DELETE FROM 成绩单; INSERT INTO 成绩单 VALUES ('张三', 80), ('张三', 80), ('李四', 61);";
 
 struct SourceCase {
     const char* name;
@@ -133,37 +140,38 @@ struct SourceCase {
     SourceKind kind;
 };
 
-void PrintTo(const SourceCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const SourceCase kSources[] = {
     {"Table", "成绩单", SourceKind::Table},
     {"Statement", "select * from  成绩单\r\n", SourceKind::Statement},
     {"StoredQuery", "全部", SourceKind::Table},
 };
 
-class IdenticalRows : public WriteTest, public ::testing::WithParamInterface<SourceCase> {};
-
-TEST_P(IdenticalRows, UpdatingOneChangesExactlyOne) {
+// Each source in turn, on the rows as made.
+TEST_P(WriteTest, OfIdenticalRowsUpdatingOneChangesExactlyOne) {
     Make(std::string(kTwins) + "CREATE VIEW 全部 AS SELECT * FROM 成绩单;");
-    auto rs = Read(GetParam().source, GetParam().kind);
-    ASSERT_EQ(rs->rows.Size(), 3u);
-    session_->UpdateRow(*rs, Change(Image(*rs, 0), 1, Variant(std::int16_t{90})));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT group_concat(语文) FROM 成绩单"), "90,80,61");
-    session_->UpdateRow(*rs, Change(Image(*rs, 1), 1, Variant(std::int16_t{95})));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT group_concat(语文) FROM 成绩单"), "90,95,61");
+    for (const SourceCase& c : kSources) {
+        SCOPED_TRACE(c.name);
+        auto rs = Read(c.source, c.kind);
+        ASSERT_EQ(rs->rows.Size(), 3u);
+        session_->UpdateRow(*rs, Change(Image(*rs, 0), 1, Variant(std::int16_t{90})));
+        EXPECT_EQ(InOrder("语文", "成绩单"), (std::vector<std::string>{"90", "80", "61"}));
+        session_->UpdateRow(*rs, Change(Image(*rs, 1), 1, Variant(std::int16_t{95})));
+        EXPECT_EQ(InOrder("语文", "成绩单"), (std::vector<std::string>{"90", "95", "61"}));
+        Db().Exec("w", kTwinsAgain);
+    }
 }
 
-TEST_P(IdenticalRows, DeletingOneDeletesExactlyOne) {
+TEST_P(WriteTest, OfIdenticalRowsDeletingOneDeletesExactlyOne) {
     Make(std::string(kTwins) + "CREATE VIEW 全部 AS SELECT * FROM 成绩单;");
-    auto rs = Read(GetParam().source, GetParam().kind);
-    session_->DeleteRow(*rs, Image(*rs, 1));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT group_concat(姓名 || 语文) FROM 成绩单"), "张三80,李四61");
+    for (const SourceCase& c : kSources) {
+        SCOPED_TRACE(c.name);
+        auto rs = Read(c.source, c.kind);
+        session_->DeleteRow(*rs, Image(*rs, 1));
+        EXPECT_EQ(InOrder("姓名, 语文", "成绩单"),
+                  (std::vector<std::string>{"张三|80", "李四|61"}));
+        Db().Exec("w", kTwinsAgain);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(WriteTest, IdenticalRows, ::testing::ValuesIn(kSources),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ConflictCase {
     const char* name;
@@ -172,66 +180,63 @@ struct ConflictCase {
     const char* behind;  // what another program does to the row after it was read
 };
 
-void PrintTo(const ConflictCase& c, std::ostream* os) {
-    *os << c.name;
-}
+const char* const kChangeValue = "UPDATE 成绩单 SET 语文 = 79 WHERE 姓名 = 'zhang'";
+const char* const kChangeCase = "UPDATE 成绩单 SET 姓名 = 'ZHANG' WHERE 姓名 = 'zhang'";
+const char* const kDeleteRow = "DELETE FROM 成绩单 WHERE 姓名 = 'zhang'";
 
-class Conflict : public WriteTest, public ::testing::WithParamInterface<ConflictCase> {};
+const ConflictCase kConflicts[] = {
+    {"TableUpdateValueChanged", kSources[0], false, kChangeValue},
+    {"TableUpdateLetterCaseChanged", kSources[0], false, kChangeCase},
+    {"TableUpdateRowDeleted", kSources[0], false, kDeleteRow},
+    {"TableDeleteValueChanged", kSources[0], true, kChangeValue},
+    {"TableDeleteRowDeleted", kSources[0], true, kDeleteRow},
+    {"StatementUpdateValueChanged", kSources[1], false, kChangeValue},
+    {"StatementUpdateLetterCaseChanged", kSources[1], false, kChangeCase},
+    {"StatementDeleteRowDeleted", kSources[1], true, kDeleteRow},
+    {"StoredQueryUpdateValueChanged", kSources[2], false, kChangeValue},
+};
 
-TEST_P(Conflict, IsDetectedAndChangesNothing) {
+// Each case in turn, on the rows as made.
+TEST_P(WriteTest, AConflictIsDetectedAndChangesNothing) {
     Make(
         "CREATE TABLE 成绩单 (姓名 TEXT(10) COLLATE NOCASE, 语文 SMALLINT);"
         "INSERT INTO 成绩单 VALUES ('zhang', 80), ('李四', 61);"
         "CREATE VIEW 全部 AS SELECT * FROM 成绩单;");
-    const ConflictCase& c = GetParam();
-    auto rs = Read(c.source.source, c.source.kind);
-    Exec("w.mdb", c.behind);
-    auto before = Query("w.mdb", "SELECT rowid, 姓名, 语文 FROM 成绩单");
-    std::string message = ErrorOf([&] {
-        if (c.remove) {
-            session_->DeleteRow(*rs, Image(*rs, 0));
-        } else {
-            session_->UpdateRow(*rs, Change(Image(*rs, 0), 1, Variant(std::int16_t{99})));
-        }
-    });
-    EXPECT_NE(message.find("has been changed or deleted by another user"), std::string::npos)
-        << message;
-    EXPECT_NE(message.find("成绩单"), std::string::npos) << message;
-    EXPECT_EQ(Query("w.mdb", "SELECT rowid, 姓名, 语文 FROM 成绩单"), before);
+    for (const ConflictCase& c : kConflicts) {
+        SCOPED_TRACE(c.name);
+        auto rs = Read(c.source.source, c.source.kind);
+        Db().Exec("w", c.behind);
+        const auto before = InOrder("姓名, 语文", "成绩单");
+        std::string message = ErrorOf([&] {
+            if (c.remove) {
+                session_->DeleteRow(*rs, Image(*rs, 0));
+            } else {
+                session_->UpdateRow(*rs, Change(Image(*rs, 0), 1, Variant(std::int16_t{99})));
+            }
+        });
+        EXPECT_NE(message.find("has been changed or deleted by another user"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("成绩单"), std::string::npos) << message;
+        EXPECT_EQ(InOrder("姓名, 语文", "成绩单"), before);
+        Db().Exec("w",
+                  "DELETE FROM 成绩单; INSERT INTO 成绩单 VALUES ('zhang', 80), ('李四', 61);");
+    }
 }
 
-const char* const kChangeValue = "UPDATE 成绩单 SET 语文 = 79 WHERE rowid = 1";
-const char* const kChangeCase = "UPDATE 成绩单 SET 姓名 = 'ZHANG' WHERE rowid = 1";
-const char* const kDeleteRow = "DELETE FROM 成绩单 WHERE rowid = 1";
-
-INSTANTIATE_TEST_SUITE_P(
-    WriteTest, Conflict,
-    ::testing::Values(
-        ConflictCase{"TableUpdateValueChanged", kSources[0], false, kChangeValue},
-        ConflictCase{"TableUpdateLetterCaseChanged", kSources[0], false, kChangeCase},
-        ConflictCase{"TableUpdateRowDeleted", kSources[0], false, kDeleteRow},
-        ConflictCase{"TableDeleteValueChanged", kSources[0], true, kChangeValue},
-        ConflictCase{"TableDeleteRowDeleted", kSources[0], true, kDeleteRow},
-        ConflictCase{"StatementUpdateValueChanged", kSources[1], false, kChangeValue},
-        ConflictCase{"StatementUpdateLetterCaseChanged", kSources[1], false, kChangeCase},
-        ConflictCase{"StatementDeleteRowDeleted", kSources[1], true, kDeleteRow},
-        ConflictCase{"StoredQueryUpdateValueChanged", kSources[2], false, kChangeValue}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(WriteTest, AStatementsRowIsFoundByItsValuesAmongOthers) {
+TEST_P(WriteTest, AStatementsRowIsFoundByItsValuesAmongOthers) {
     Make(
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT);"
         "INSERT INTO 成绩单 VALUES ('张三', 80, 90), ('李四', 61, 75), ('王五', 60, 82);");
     auto rs = Read("select 姓名, 语文 from 成绩单 where 语文 > 60", SourceKind::Statement);
     ASSERT_EQ(rs->rows.Size(), 2u);
     session_->UpdateRow(*rs, Change(Image(*rs, 1), 1, Variant(std::int16_t{50})));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT group_concat(姓名 || 语文 || '/' || 英语) FROM 成绩单"),
-              "张三80/90,李四50/75,王五60/82");
+    EXPECT_EQ(InOrder("姓名, 语文, 英语", "成绩单"),
+              (std::vector<std::string>{"张三|80|90", "李四|50|75", "王五|60|82"}));
 }
 
 // --- inserts, constraints, the disk --------------------------------------------------------
 
-TEST_F(WriteTest, AnInsertWritesTheChangedColumnsAndTheTableFillsInItsDefaults) {
+TEST_P(WriteTest, AnInsertWritesTheChangedColumnsAndTheTableFillsInItsDefaults) {
     Make(
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT DEFAULT 0, 备注 TEXT DEFAULT '无');"
         "INSERT INTO 成绩单 (姓名) VALUES ('张三');");
@@ -242,11 +247,11 @@ TEST_F(WriteTest, AnInsertWritesTheChangedColumnsAndTheTableFillsInItsDefaults) 
     EXPECT_EQ(session_->InsertRow(*rs, row), 2);
     row.changed = {false, false, false};
     EXPECT_EQ(session_->InsertRow(*rs, row), 3);
-    EXPECT_EQ(Query("w.mdb", "SELECT rowid, 姓名, 语文, 备注 FROM 成绩单 WHERE rowid > 1"),
-              (providertest::Rows{{"2", "李四", "0", "无"}, {"3", "<null>", "0", "无"}}));
+    EXPECT_EQ(InOrder("姓名, 语文, 备注", "成绩单"),
+              (std::vector<std::string>{"张三|0|无", "李四|0|无", "<null>|0|无"}));
 }
 
-TEST_F(WriteTest, AnInsertedRowIsReadBackWithItsDefaultsBeforeItIsWrittenAgain) {
+TEST_P(WriteTest, AnInsertedRowIsReadBackWithItsDefaultsBeforeItIsWrittenAgain) {
     Make("CREATE TABLE SALES (编号 INTEGER PRIMARY KEY, 产品 TEXT(20), 数量 SMALLINT DEFAULT 1);");
     auto rs = Read("SALES", SourceKind::Table);
     RowImage insert;
@@ -255,7 +260,7 @@ TEST_F(WriteTest, AnInsertedRowIsReadBackWithItsDefaultsBeforeItIsWrittenAgain) 
     std::int64_t rowid = session_->InsertRow(*rs, insert);
     ASSERT_EQ(rowid, 1);
 
-    // The values as written are not what the file holds: the id and the default were filled in.
+    // The values as written are not what the store holds: the id and the default were filled in.
     RowImage stale;
     stale.rowid = rowid;
     stale.original = insert.current;
@@ -274,21 +279,24 @@ TEST_F(WriteTest, AnInsertedRowIsReadBackWithItsDefaultsBeforeItIsWrittenAgain) 
     fresh.current = stored;
     fresh.changed = {false, false, false};
     session_->UpdateRow(*rs, Change(fresh, 2, Variant(std::int16_t{5})));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT 编号 || 产品 || 数量 FROM SALES"), "1鼠标5");
+    EXPECT_EQ(Stored("SELECT 编号, 产品, 数量 FROM SALES"), std::vector<std::string>{"1|鼠标|5"});
 
-    Exec("w.mdb", "DELETE FROM SALES");
+    Db().Exec("w", "DELETE FROM SALES");
     EXPECT_NE(ErrorOf([&] { session_->ReadRow(*rs, rowid); }).find("has been deleted"),
               std::string::npos);
 }
 
-TEST_F(WriteTest, ReadingARowBackLeavesComputedFieldsEmpty) {
+// File only: a statement's rows carry the file's row ids, by which a row is read back; the
+// server's carry none (they are found again by their values), so there is nothing to read back by.
+TEST_F(FileWriteTest, ReadingARowBackLeavesComputedFieldsEmpty) {
     Make("CREATE TABLE t (a SMALLINT, b SMALLINT); INSERT INTO t VALUES (1, 2);");
     auto rs = Read("select a, a + b as s from t", SourceKind::Statement);
     EXPECT_EQ(session_->ReadRow(*rs, 1),
               (std::vector<Variant>{Variant(std::int16_t{1}), Variant::Null()}));
 }
 
-TEST_F(WriteTest, ATableWithoutRowidIsWrittenByItsKey) {
+// File only: a table made WITHOUT ROWID is SQLite's own kind of table.
+TEST_F(FileWriteTest, ATableWithoutRowidIsWrittenByItsKey) {
     Make(
         "CREATE TABLE 部门 (代码 TEXT PRIMARY KEY, 名称 TEXT) WITHOUT ROWID;"
         "INSERT INTO 部门 VALUES ('B01', '总务部'), ('C01', '销售一部');");
@@ -310,25 +318,10 @@ struct RefusalCase {
     std::vector<std::string> mentions;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Refusal : public WriteTest, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(Refusal, IsReportedClearlyAndChangesNothing) {
-    Make(
-        "CREATE TABLE 成绩单 (姓名 TEXT(10) NOT NULL UNIQUE,"
-        "                    语文 SMALLINT CHECK (语文 BETWEEN 0 AND 100), 备注 TEXT);"
-        "INSERT INTO 成绩单 VALUES ('张三', 80, NULL), ('李四', 61, NULL);");
-    auto rs = Read("成绩单", SourceKind::Table);
-    auto before = Query("w.mdb", "SELECT rowid, * FROM 成绩单");
-    std::string message = ErrorOf([&] { GetParam().write(*session_, *rs); });
-    for (const std::string& m : GetParam().mentions) {
-        EXPECT_NE(message.find(m), std::string::npos) << message << " lacks " << m;
-    }
-    EXPECT_EQ(Query("w.mdb", "SELECT rowid, * FROM 成绩单"), before);
-}
+const char* const kRules =
+    "CREATE TABLE 成绩单 (姓名 TEXT(10) NOT NULL UNIQUE,"
+    "                    语文 SMALLINT CHECK (语文 BETWEEN 0 AND 100), 备注 TEXT);"
+    "INSERT INTO 成绩单 VALUES ('张三', 80, NULL), ('李四', 61, NULL);";
 
 RowImage NewRow(const Variant& name, const Variant& score, const Variant& note) {
     RowImage row;
@@ -337,38 +330,58 @@ RowImage NewRow(const Variant& name, const Variant& score, const Variant& note) 
     return row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WriteTest, Refusal,
-    ::testing::Values(
-        RefusalCase{"NotNull",
-                    [](provider::Session& s, const Rowset& rs) {
-                        s.InsertRow(
-                            rs, NewRow(Variant::Null(), Variant(std::int16_t{1}), Variant::Null()));
-                    },
-                    {"refused by table '成绩单'", "NOT NULL constraint failed"}},
-        RefusalCase{"Unique",
-                    [](provider::Session& s, const Rowset& rs) {
-                        s.InsertRow(
-                            rs, NewRow(Variant("张三"), Variant(std::int16_t{1}), Variant::Null()));
-                    },
-                    {"refused by table '成绩单'", "UNIQUE constraint failed"}},
-        RefusalCase{"Check",
-                    [](provider::Session& s, const Rowset& rs) {
-                        s.UpdateRow(rs, Change(Image(rs, 0), 1, Variant(std::int16_t{101})));
-                    },
-                    {"refused by table '成绩单'", "CHECK constraint failed"}},
-        RefusalCase{"FullDisk",
-                    [](provider::Session& s, const Rowset& rs) {
-                        s.Open("PRAGMA max_page_count = 1", SourceKind::Statement, {});
-                        s.InsertRow(rs, NewRow(Variant("王五"), Variant(std::int16_t{1}),
-                                               Variant(std::string(100000, 'x'))));
-                    },
-                    {"The disk is full", "w.mdb"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const RefusalCase kRefusals[] = {
+    {"NotNull",
+     [](provider::Session& s, const Rowset& rs) {
+         s.InsertRow(rs, NewRow(Variant::Null(), Variant(std::int16_t{1}), Variant::Null()));
+     },
+     {"refused by table '成绩单'", "NOT NULL constraint failed"}},
+    {"Unique",
+     [](provider::Session& s, const Rowset& rs) {
+         s.InsertRow(rs, NewRow(Variant("张三"), Variant(std::int16_t{1}), Variant::Null()));
+     },
+     {"refused by table '成绩单'", "UNIQUE constraint failed"}},
+    {"Check",
+     [](provider::Session& s, const Rowset& rs) {
+         s.UpdateRow(rs, Change(Image(rs, 0), 1, Variant(std::int16_t{101})));
+     },
+     {"refused by table '成绩单'", "CHECK constraint failed"}},
+};
+
+// Each refusal in turn: none changes anything, so each finds the rows as made.
+TEST_P(WriteTest, ARefusalIsReportedClearlyAndChangesNothing) {
+    Make(kRules);
+    auto rs = Read("成绩单", SourceKind::Table);
+    const auto before = InOrder("*", "成绩单");
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        std::string message = ErrorOf([&] { c.write(*session_, *rs); });
+        for (const std::string& m : c.mentions) {
+            EXPECT_NE(message.find(m), std::string::npos) << message << " lacks " << m;
+        }
+        EXPECT_EQ(InOrder("*", "成绩单"), before);
+    }
+}
+
+// File only: the disk is full when the file may grow no further (PRAGMA max_page_count).
+TEST_F(FileWriteTest, AFullDiskIsReportedClearlyAndChangesNothing) {
+    Make(kRules);
+    auto rs = Read("成绩单", SourceKind::Table);
+    auto before = Query("w.mdb", "SELECT rowid, * FROM 成绩单");
+    std::string message = ErrorOf([&] {
+        session_->Open("PRAGMA max_page_count = 1", SourceKind::Statement, {});
+        session_->InsertRow(*rs, NewRow(Variant("王五"), Variant(std::int16_t{1}),
+                                        Variant(std::string(100000, 'x'))));
+    });
+    for (const char* m : {"The disk is full", "w.mdb"}) {
+        EXPECT_NE(message.find(m), std::string::npos) << message << " lacks " << m;
+    }
+    EXPECT_EQ(Query("w.mdb", "SELECT rowid, * FROM 成绩单"), before);
+}
 
 // --- what cannot be written ----------------------------------------------------------------
 
-TEST_F(WriteTest, AComputedFieldAndAJoinedResultCannotBeChanged) {
+TEST_P(WriteTest, AComputedFieldAndAJoinedResultCannotBeChanged) {
     Make(
         "CREATE TABLE 成绩单 (姓名 TEXT(10), 语文 SMALLINT, 英语 SMALLINT);"
         "INSERT INTO 成绩单 VALUES ('张三', 80, 90);"
@@ -385,16 +398,19 @@ TEST_F(WriteTest, AComputedFieldAndAJoinedResultCannotBeChanged) {
     std::string joined =
         ErrorOf([&] { session_->UpdateRow(*join, Change(Image(*join, 0), 1, Variant("x"))); });
     EXPECT_NE(joined.find("read-only"), std::string::npos) << joined;
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT 电话 FROM 通讯录"), "010-1234");
+    EXPECT_EQ(Stored("SELECT 电话 FROM 通讯录"), std::vector<std::string>{"010-1234"});
 }
 
-TEST_F(WriteTest, NamesThatNeedQuotingAreWrittenAsNames) {
+TEST_P(WriteTest, NamesThatNeedQuotingAreWrittenAsNames) {
     Make(
         "CREATE TABLE \"a\"\"b\" (\"c\"\"d\" TEXT, \"e f\" SMALLINT);"
         "INSERT INTO \"a\"\"b\" VALUES ('x', 1);");
     auto rs = Read("a\"b", SourceKind::Table);
     session_->UpdateRow(*rs, Change(Image(*rs, 0), 0, Variant("y")));
-    EXPECT_EQ(QueryOne("w.mdb", "SELECT \"c\"\"d\" || \"e f\" FROM \"a\"\"b\""), "y1");
+    EXPECT_EQ(Stored("SELECT \"c\"\"d\", \"e f\" FROM \"a\"\"b\""),
+              std::vector<std::string>{"y|1"});
 }
+
+DBSUITE_ON_BOTH_STORES(WriteTest);
 
 }  // namespace
