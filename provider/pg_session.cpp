@@ -425,30 +425,32 @@ std::optional<std::int64_t> ParseWhole(const char* text) {
     return v;
 }
 
-// A numeric's text ("-12.5000") as units times 10000, rounded half away from zero.
+// A numeric's text ("-12.5000") as units times 10000, rounded half away from zero; nullopt for a
+// text that is no such number or whose value is beyond an amount's range (-922337203685477.5808
+// to 922337203685477.5807).
 std::optional<std::int64_t> ParseScaled(const char* text) {
     const char* p = text;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') {
         ++p;
     }
-    std::int64_t units = 0;
+    std::uint64_t units = 0;
     int digits = 0;
     while (std::isdigit(static_cast<unsigned char>(*p))) {
-        if (units > (INT64_MAX / 10000 - 9) / 10) {
+        if (__builtin_mul_overflow(units, std::uint64_t{10}, &units) ||
+            __builtin_add_overflow(units, static_cast<std::uint64_t>(*p++ - '0'), &units)) {
             return std::nullopt;
         }
-        units = units * 10 + (*p++ - '0');
         ++digits;
     }
-    std::int64_t frac = 0;
+    std::uint64_t frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
     if (*p == '.') {
         ++p;
         while (std::isdigit(static_cast<unsigned char>(*p))) {
             if (fracDigits < 4) {
-                frac = frac * 10 + (*p - '0');
+                frac = frac * 10 + static_cast<std::uint64_t>(*p - '0');
             } else if (fracDigits == 4) {
                 roundUp = *p >= '5';
             }
@@ -463,8 +465,17 @@ std::optional<std::int64_t> ParseScaled(const char* text) {
     for (int i = fracDigits; i < 4; ++i) {
         frac *= 10;
     }
-    std::int64_t scaled = units * 10000 + frac + (roundUp ? 1 : 0);
-    return negative ? -scaled : scaled;
+    std::uint64_t magnitude = 0;
+    if (__builtin_mul_overflow(units, std::uint64_t{10000}, &magnitude) ||
+        __builtin_add_overflow(magnitude, frac + (roundUp ? 1 : 0), &magnitude)) {
+        return std::nullopt;
+    }
+    const std::uint64_t largest = static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+    if (magnitude > largest) {
+        return std::nullopt;
+    }
+    return negative ? static_cast<std::int64_t>(0 - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
 }
 
 // What the catalog says of one column of a relation.

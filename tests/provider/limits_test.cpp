@@ -89,21 +89,10 @@ const LimitCase kAtTheLimit[] = {
 };
 // clang-format on
 
-// Over the server the largest whole amounts still read back as the text of the number
-// ("922337203685477.0000", a String), not as a currency: a fault of the server's reading of
-// amounts, to be mended there; until then they are checked on the file only.
-bool ReadAsTextFromTheServer(const LimitCase& k) {
-    return std::string(k.name) == "CurrencyLargestWhole" ||
-           std::string(k.name) == "CurrencyMostNegativeWhole";
-}
-
 // Each value in turn, in a row of its own.
 TEST_P(KindLimits, AValueAtTheLimitIsStoredAndReadBackUnchanged) {
     Make(kKinds);
     for (const LimitCase& k : kAtTheLimit) {
-        if (OnServer() && ReadAsTextFromTheServer(k)) {
-            continue;
-        }
         SCOPED_TRACE(k.name);
         Db().Exec("w", "DELETE FROM kinds");
         auto rs = Read();
