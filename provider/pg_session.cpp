@@ -534,10 +534,10 @@ struct Place {
 // The places of the rows a session read, as the row ids of its rowsets: a mark, the table's
 // number among the tables the session met, the tuple id. A tuple id is the row's place until the
 // row is written: an update puts the new version elsewhere, so the session keeps where its own
-// updates moved a row, and a row read before is looked for there. That is a hint, never trusted
-// alone: a write by place also holds the row's values as read, and a row not found at its place
-// is looked for by them (its place may have gone to another row since, once the old version was
-// vacuumed away).
+// updates moved a row, and a row read before is looked for there first, then where it was read
+// (that place may have gone to another row since, once the old version was vacuumed away, and
+// been read so). A write by place also holds the row's values as read. A row not found so was
+// changed or deleted by someone else (or moved by a VACUUM FULL or a CLUSTER), and is not written.
 class Places {
 public:
     std::int64_t Id(Oid table, std::string_view tuple) {
@@ -586,18 +586,12 @@ public:
         const auto it = moved_.find(id);
         return it == moved_.end() ? id : it->second;
     }
-    void Moved(std::int64_t from, std::int64_t to) {
-        if (moved_.size() >= kMostMoves) {
-            moved_.clear();  // a hint only: rows not found at their place are found by values
-        }
-        moved_[from] = to;
-    }
+    void Moved(std::int64_t from, std::int64_t to) { moved_[from] = to; }
 
 private:
     static constexpr std::int64_t kMarkBits = std::int64_t{3} << 62;
     static constexpr std::int64_t kMark = std::int64_t{1} << 62;
     static constexpr size_t kMostTables = 0x4000;
-    static constexpr size_t kMostMoves = 1 << 16;
     std::vector<Oid> tables_;
     std::map<Oid, size_t> numbers_;
     std::unordered_map<std::int64_t, std::int64_t> moved_;
@@ -1511,28 +1505,33 @@ private:
         const std::string returning =
             update && base.ReadsPlaces() ? " RETURNING tableoid, ctid" : "";
         Result r;
-        if (!id.exact.empty()) {
+        size_t found = 0;
+        for (; found < id.tries.size(); ++found) {
             Params exact = p;
-            for (size_t i = 0; i < id.exactParams.values.size(); ++i) {
-                exact.Add(id.exactParams.values[i], id.exactParams.types[i]);
+            const Params& more = id.tries[found];
+            for (size_t i = 0; i < more.values.size(); ++i) {
+                exact.Add(more.values[i], more.types[i]);
             }
             r = Write(head + " WHERE " + id.exact + " AND " + id.values + returning, exact,
                       base.shown, !id.oneRow);
+            if (Affected(r.get()) > 0) {
+                break;
+            }
         }
-        if (!id.byValues.empty() && (!r || Affected(r.get()) == 0)) {
+        if (!id.byValues.empty()) {
             r = Write(head + " WHERE " + id.byValues + " AND " + id.values + returning, p,
                       base.shown, !id.oneRow);
         }
-        if (Affected(r.get()) == 0) {
+        if (!r || Affected(r.get()) == 0) {
             throw base::EProviderError("The record in '" + base.shown +
                                        "' has been changed or deleted by another user since it "
                                        "was read");
         }
-        if (!returning.empty() && Places::IsPlace(row.rowid) && PQntuples(r.get()) == 1) {
+        if (!returning.empty() && found < id.places.size() && PQntuples(r.get()) == 1) {
             const std::int64_t now = places_->Id(r.get(), 0, 0, 1);
             places_->Moved(row.rowid, now);
-            if (id.place != row.rowid) {
-                places_->Moved(id.place, now);
+            if (id.places[found] != row.rowid) {
+                places_->Moved(id.places[found], now);
             }
         }
     }
@@ -2191,13 +2190,13 @@ private:
     // How a row is found again to be written (FindAgain).
     struct Identity {
         std::string values;  // its writable columns hold the values read
-        // It is the row read: its row id, or the place it was read at (or moved to by the
-        // session's own update), bound after the values; empty when the row has neither.
+        // It is the row read: its row id, or the place it was read at, bound after the values:
+        // one set of values for each place to try (where the session's own update moved the row,
+        // then where it was read). No try for a row with neither.
         std::string exact;
-        Params exactParams;
-        std::int64_t place = kNoRowid;  // that place
-        // Else, or when not found at that place: the first row holding those values. Empty for
-        // a row id, which a row keeps.
+        std::vector<Params> tries;
+        std::vector<std::int64_t> places;  // the place of each try
+        // A row with neither: the first row holding those values.
         std::string byValues;
         bool oneRow = false;  // the table's rules hold a write so found to one row at most
     };
@@ -2206,7 +2205,8 @@ private:
     // read (text byte for byte, so a change of letter case by someone else counts; a numeric
     // read as a double as that double), and its row id, or, in a table without one, its place
     // (tableoid, ctid: the table that holds it among the partitions or inheritance children,
-    // and its tuple id there) or the place of the first row holding those values.
+    // and its tuple id there). A row read with neither (a statement's) is the first row holding
+    // those values, found by its place.
     Identity FindAgain(const Rowset& rowset, const Relation& base, const RowImage& row, Params& p) {
         std::string terms;
         for (size_t c = 0; c < rowset.columns.size(); ++c) {
@@ -2272,7 +2272,7 @@ private:
             id.oneRow = plain && base.uniqueRowId;
             if (rowset.hasRowid && row.rowid != kNoRowid && !Places::IsPlace(row.rowid)) {
                 id.exact = key + " = $" + std::to_string(next);
-                id.exactParams.Add(std::to_string(row.rowid));
+                id.tries.emplace_back().Add(std::to_string(row.rowid));
             } else {
                 id.byValues = key + " = (SELECT " + key + " FROM " + Qualified(base) + " WHERE " +
                               terms + " LIMIT 1)";
@@ -2285,17 +2285,23 @@ private:
         }
         // A place holds one row of one table: the write reaches that row alone.
         id.oneRow = plain;
-        if (Places::IsPlace(row.rowid)) {
-            id.place = places_->Now(row.rowid);
-            if (std::optional<Place> at = places_->Of(id.place)) {
-                id.exact = "tableoid = $" + std::to_string(next) + " AND ctid = $" +
-                           std::to_string(next + 1);
-                id.exactParams.Add(at->TableText(), kOidOid);
-                id.exactParams.Add(at->TupleText(), kTidOid);
-            }
+        if (!Places::IsPlace(row.rowid)) {
+            id.byValues = "(tableoid, ctid) = (SELECT tableoid, ctid FROM " + Qualified(base) +
+                          " WHERE " + terms + " LIMIT 1)";
+            return id;
         }
-        id.byValues = "(tableoid, ctid) = (SELECT tableoid, ctid FROM " + Qualified(base) +
-                      " WHERE " + terms + " LIMIT 1)";
+        id.exact =
+            "tableoid = $" + std::to_string(next) + " AND ctid = $" + std::to_string(next + 1);
+        for (std::int64_t place : {places_->Now(row.rowid), row.rowid}) {
+            const std::optional<Place> at = places_->Of(place);
+            if (!at || std::find(id.places.begin(), id.places.end(), place) != id.places.end()) {
+                continue;
+            }
+            Params& values = id.tries.emplace_back();
+            values.Add(at->TableText(), kOidOid);
+            values.Add(at->TupleText(), kTidOid);
+            id.places.push_back(place);
+        }
         return id;
     }
 

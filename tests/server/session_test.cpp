@@ -668,6 +668,36 @@ TEST_F(UserTables, RowsAlikeAreWrittenOneAtATimeAndAnotherUsersChangeIsRefused) 
     other->Open("DELETE FROM twins WHERE v = 'z'", SourceKind::Statement, {});
     EXPECT_EQ(Message([&] { session_->DeleteRow(*rs, Image(*rs, 3)); }), refused);
     EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|3;a|5");
+
+    // So too when another row holds the values the row had: the row read is gone, and its twin is
+    // not it.
+    Run("INSERT INTO twins VALUES ('t', 0), ('t', 0)");
+    auto again = Table(*session_, "twins");
+    const size_t first = RowOf(*again, 0, "t");
+    other->Open(
+        "DELETE FROM twins WHERE ctid = (SELECT ctid FROM twins WHERE v = 't' ORDER BY ctid "
+        "LIMIT 1)",
+        SourceKind::Statement, {});
+    RowImage gone = Image(*again, first);
+    Change(gone, 1, base::Variant(std::int32_t{1}));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*again, gone); }), refused);
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*again, Image(*again, first)); }), refused);
+    other->Open("UPDATE twins SET n = 6 WHERE v = 't'", SourceKind::Statement, {});
+    other->Open("INSERT INTO twins VALUES ('t', 0)", SourceKind::Statement, {});
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*again, Image(*again, first + 1)); }), refused);
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|3;a|5;t|0;t|6");
+
+    // A write of another user's that leaves a row's values as they were moves it all the same:
+    // refused, and written once the table is read again.
+    auto touched = Table(*session_, "twins");
+    other->Open("UPDATE twins SET n = n WHERE n = 3", SourceKind::Statement, {});
+    const size_t three = RowOf(*touched, 1, "3");
+    RowImage moved = Image(*touched, three);
+    Change(moved, 1, base::Variant(std::int32_t{7}));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*touched, moved); }), refused);
+    auto reread = Table(*session_, "twins");
+    Save(*reread, RowOf(*reread, 1, "3"), 1, base::Variant(std::int32_t{7}));
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|5;a|7;t|0;t|6");
 }
 
 TEST_F(UserTables, ANumberOfAnyScaleFindsItsRowAndNoOtherAndGoesBackAsTyped) {
