@@ -643,6 +643,24 @@ TEST_F(UserTables, AWriteReachesTheOneRowReadInEveryPartitionOrInheritanceChild)
     }
 }
 
+TEST_F(UserTables, ARowReadAfterTheFirstWindowIsWrittenAtItsPlace) {
+    Run("CREATE TABLE many (k integer, v text) PARTITION BY RANGE (k)");
+    Run("CREATE TABLE many_low PARTITION OF many FOR VALUES FROM (0) TO (2000)");
+    Run("CREATE TABLE many_high PARTITION OF many FOR VALUES FROM (2000) TO (10000)");
+    Run("INSERT INTO many SELECT i, 'x' FROM generate_series(0, 2999) i");
+    auto rs = Table(*session_, "many");
+    EXPECT_FALSE(rs->Complete());
+    rs->ReadAll();
+    ASSERT_EQ(rs->rows.Size(), 3000u);
+    for (const char* k : {"2500", "500", "2999"}) {
+        Save(*rs, RowOf(*rs, 0, k), 1, base::Variant(std::string("y") + k));
+    }
+    EXPECT_EQ(Psql("SELECT k, v FROM many WHERE v <> 'x' ORDER BY k"),
+              "500|y500;2500|y2500;2999|y2999");
+    session_->DeleteRow(*rs, Image(*rs, RowOf(*rs, 0, "2000")));
+    EXPECT_EQ(Psql("SELECT count(*), min(k) FILTER (WHERE k >= 2000) FROM many"), "2999|2001");
+}
+
 TEST_F(UserTables, RowsAlikeAreWrittenOneAtATimeAndAnotherUsersChangeIsRefused) {
     Run("CREATE TABLE twins (v text, n integer)");
     Run("INSERT INTO twins VALUES ('a', 1), ('a', 1), ('a', 1), ('z', 9)");
