@@ -1,6 +1,7 @@
 // The provider's session on one schema of a PostgreSQL server (interface in provider.h).
 //
-// One connection a session, in autocommit: each write is one statement and is saved when it
+// One connection a session, in autocommit: each write is one statement (or, where the table's
+// rules do not hold it to one row, a transaction of its own: see Write) and is saved when it
 // returns, so a write reported as done is never lost, and a server that goes away is reported on
 // the call that needed it. A row lock held by another session is waited for kLockTimeout, then
 // reported as the file provider reports a locked file.
@@ -18,7 +19,11 @@
 // strings, quoted names and comments (by the server's rules, kPostgresDialect) become $1, $2, ...
 // A statement's parameters are typed by their value's kind (text is left for the server to type
 // from where it stands); the values that find a row again are left untyped, so the server reads
-// them as the column's own type. A value its column's kind cannot hold opens as its text.
+// them as the column's own type (but a numeric read as a double: see FindAgain). A value its
+// column's kind cannot hold opens as its text.
+//
+// A row is written back by identity, never more than one row: its hidden row id, or in a table
+// without one its place (tableoid, ctid: see Places), with its values as read (FindAgain).
 //
 // A write refused by a rule of its table (a key, NOT NULL, a CHECK, a reference) is worded as
 // SQLite words the same refusal, from the refusal's fields and the catalog (IntegrityText).
@@ -37,16 +42,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/exceptions.h"
@@ -76,6 +84,7 @@ enum : Oid {
     kInt2Oid = 21,
     kInt4Oid = 23,
     kOidOid = 26,
+    kTidOid = 27,
     kFloat4Oid = 700,
     kFloat8Oid = 701,
     kBpcharOid = 1042,
@@ -139,9 +148,11 @@ std::string RealText(double v) {
     if (std::isinf(v)) {
         return v > 0 ? "Infinity" : "-Infinity";
     }
+    // The shortest text that reads back as the same double: a float8 column gets that double,
+    // and a numeric one the number as it was typed (39.9, never 39.899999999999999).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    const auto done = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, done.ptr);
 }
 
 std::optional<std::string> StoredText(const StoredValue& v) {
@@ -482,8 +493,10 @@ std::optional<std::int64_t> ParseScaled(const char* text) {
 struct RelationColumn {
     std::string name;
     std::string typeName;  // the declared type's name (a domain's own name)
+    Oid type = 0;          // the type it holds (a domain's base type)
     bool isDomain = false;
     bool notNull = false;
+    bool unique = false;  // a key of its own: no two rows hold one value, at any moment
 };
 
 struct Relation {
@@ -491,8 +504,10 @@ struct Relation {
     std::string name;
     std::string schema;
     char kind = 'r';                        // pg_class.relkind
+    bool hasRules = false;                  // rules (a view's own among them) rewrite its writes
     std::map<int, RelationColumn> columns;  // by attribute number
     bool hasRowId = false;
+    bool uniqueRowId = false;  // the hidden row id is a key
     // The table a write to it is reported on: for a view over one table, that table (the file
     // writes a stored query's rows to its table, and names that), else the relation itself. Set
     // by BaseRelation.
@@ -502,12 +517,105 @@ struct Relation {
     bool mayUpdate = false;
     bool mayDelete = false;
     bool MayWrite() const { return mayInsert || mayUpdate || mayDelete; }
+    // Whether its rows are read with their place (see Places): a table without the hidden row
+    // id, partitioned or not.
+    bool ReadsPlaces() const { return !hasRowId && (kind == 'r' || kind == 'p'); }
+    const RelationColumn* Column(const std::string& column) const {
+        for (const auto& [number, c] : columns) {
+            if (c.name == column) {
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// Where a row of a table without the hidden row id lies: the table that holds it (the table
+// itself, one of its partitions or of its inheritance children) and its tuple id there.
+struct Place {
+    Oid table = 0;
+    std::uint32_t block = 0;
+    std::uint16_t offset = 0;
+    std::string TableText() const { return std::to_string(table); }
+    std::string TupleText() const {
+        return "(" + std::to_string(block) + "," + std::to_string(offset) + ")";
+    }
+};
+
+// The places of the rows a session read, as the row ids of its rowsets: a mark, the table's
+// number among the tables the session met, the tuple id. A tuple id is the row's place until the
+// row is written: an update puts the new version elsewhere, so the session keeps where its own
+// updates moved a row, and a row read before is looked for there first, then where it was read
+// (that place may have gone to another row since, once the old version was vacuumed away, and
+// been read so). A write by place also holds the row's values as read. A row not found so was
+// changed or deleted by someone else (or moved by a VACUUM FULL or a CLUSTER), and is not written.
+class Places {
+public:
+    std::int64_t Id(Oid table, std::string_view tuple) {
+        unsigned block = 0;
+        unsigned offset = 0;
+        char close = 0;
+        const std::string text(tuple);
+        if (std::sscanf(text.c_str(), "(%u,%u%c", &block, &offset, &close) != 3 || close != ')' ||
+            offset > UINT16_MAX) {
+            return kNoRowid;
+        }
+        auto [it, added] = numbers_.try_emplace(table, tables_.size());
+        if (added) {
+            if (tables_.size() >= kMostTables) {
+                numbers_.erase(it);
+                return kNoRowid;
+            }
+            tables_.push_back(table);
+        }
+        return kMark | static_cast<std::int64_t>(it->second) << 48 |
+               static_cast<std::int64_t>(block) << 16 | offset;
+    }
+    std::int64_t Id(const PGresult* r, int row, int tableField, int tupleField) {
+        if (PQgetisnull(r, row, tableField) || PQgetisnull(r, row, tupleField)) {
+            return kNoRowid;
+        }
+        return Id(static_cast<Oid>(std::strtoul(PQgetvalue(r, row, tableField), nullptr, 10)),
+                  PQgetvalue(r, row, tupleField));
+    }
+    // Whether `id` stands for a place (not the hidden row id's value).
+    static bool IsPlace(std::int64_t id) { return id != kNoRowid && (id & kMarkBits) == kMark; }
+    // The place a row id stands for; nullopt for any other row id.
+    std::optional<Place> Of(std::int64_t id) const {
+        if (!IsPlace(id)) {
+            return std::nullopt;
+        }
+        const auto number = static_cast<size_t>((id >> 48) & 0x3fff);
+        if (number >= tables_.size()) {
+            return std::nullopt;
+        }
+        return Place{tables_[number], static_cast<std::uint32_t>(id >> 16),
+                     static_cast<std::uint16_t>(id)};
+    }
+    // Where the session's own updates last put the row read at `id`.
+    std::int64_t Now(std::int64_t id) const {
+        const auto it = moved_.find(id);
+        return it == moved_.end() ? id : it->second;
+    }
+    void Moved(std::int64_t from, std::int64_t to) { moved_[from] = to; }
+
+private:
+    static constexpr std::int64_t kMarkBits = std::int64_t{3} << 62;
+    static constexpr std::int64_t kMark = std::int64_t{1} << 62;
+    static constexpr size_t kMostTables = 0x4000;
+    std::vector<Oid> tables_;
+    std::map<Oid, size_t> numbers_;
+    std::unordered_map<std::int64_t, std::int64_t> moved_;
 };
 
 // How the fields of a result become the columns of a rowset.
 struct Shape {
     std::vector<int> shown;  // per column, its field
     int rowIdField = -1;     // the field holding the rows' row id, when the rowset has them
+    // The fields holding the rows' places (tableoid, ctid), when the rowset has them instead.
+    int tableField = -1;
+    int tupleField = -1;
+    std::shared_ptr<Places> places;
 };
 
 // One value of a result into its cell, read as the column's kind.
@@ -535,9 +643,12 @@ void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at
             break;
         }
         case ColumnType::Double: {
+            // A numeric beyond a double's range (1e400, 1e-400) is no double.
+            errno = 0;
             char* end = nullptr;
             const double v = std::strtod(text, &end);
-            if (end != text && *end == '\0') {
+            const bool beyond = errno == ERANGE && (std::isinf(v) || v == 0);
+            if (end != text && *end == '\0' && !beyond) {
                 store.SetReal(at, col, v);
                 return;
             }
@@ -566,9 +677,9 @@ void ReadValue(const PGresult* r, int row, int field, RowStore& store, size_t at
             store.SetInt(at, col, text[0] == 't' ? 1 : 0);
             return;
     }
-    // A value its column's kind cannot hold (a whole number beyond 32 bits, an infinite
-    // time, a NaN amount) opens as the text the server gives, as the file provider shows a
-    // value another tool wrote; it is found again by that text.
+    // A value its column's kind cannot hold (a whole number beyond 32 bits, a number beyond a
+    // double's range, an infinite time, a NaN amount) opens as the text the server gives, as the
+    // file provider shows a value another tool wrote; it is found again by that text.
     store.Set(at, col,
               base::Variant(std::string(text, static_cast<size_t>(PQgetlength(r, row, field)))));
 }
@@ -581,6 +692,8 @@ void AppendRows(const PGresult* r, const Shape& shape, RowStore& store) {
         std::int64_t rowid = kNoRowid;
         if (shape.rowIdField >= 0 && !PQgetisnull(r, row, shape.rowIdField)) {
             rowid = ParseWhole(PQgetvalue(r, row, shape.rowIdField)).value_or(kNoRowid);
+        } else if (shape.tupleField >= 0) {
+            rowid = shape.places->Id(r, row, shape.tableField, shape.tupleField);
         }
         const size_t at = store.AppendRow(rowid);
         for (size_t c = 0; c < shape.shown.size(); ++c) {
@@ -924,8 +1037,8 @@ public:
         if (set.empty()) {
             return;
         }
-        const std::string where = IdentityClause(rowset, base, row, p);
-        Write("UPDATE " + Qualified(base) + " SET " + set + " WHERE " + where, p, base.shown, true);
+        WriteBack("UPDATE " + Qualified(base) + " SET " + set, true, rowset, base, row,
+                  std::move(p));
     }
 
     std::int64_t InsertRow(const Rowset& rowset, const RowImage& row) override {
@@ -949,10 +1062,15 @@ public:
             (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
         if (base.hasRowId) {
             sql += std::string(" RETURNING ") + Quote(kServerRowIdColumn);
+        } else if (base.ReadsPlaces()) {
+            sql += " RETURNING tableoid, ctid";
         }
         Result r = Write(sql, p, base.shown, false);
-        if (!base.hasRowId || PQntuples(r.get()) != 1) {
+        if (PQntuples(r.get()) != 1) {
             return kNoRowid;
+        }
+        if (!base.hasRowId) {
+            return places_->Id(r.get(), 0, 0, 1);
         }
         return ParseWhole(PQgetvalue(r.get(), 0, 0)).value_or(kNoRowid);
     }
@@ -961,14 +1079,16 @@ public:
         const Relation base = BaseRelation(rowset);
         RefuseUnless(base.mayDelete, base);
         CheckShape(rowset, row, true, false);
-        Params p;
-        const std::string where = IdentityClause(rowset, base, row, p);
-        Write("DELETE FROM " + Qualified(base) + " WHERE " + where, p, base.shown, true);
+        WriteBack("DELETE FROM " + Qualified(base), false, rowset, base, row, {});
     }
 
     std::vector<base::Variant> ReadRow(const Rowset& rowset, std::int64_t rowid) override {
         const Relation base = BaseRelation(rowset);
-        if (rowid == kNoRowid || !base.hasRowId) {
+        std::optional<Place> place;
+        if (Places::IsPlace(rowid) && base.ReadsPlaces()) {
+            place = places_->Of(places_->Now(rowid));
+        }
+        if (!place && (rowid == kNoRowid || !base.hasRowId || Places::IsPlace(rowid))) {
             throw base::EProviderError("The records of '" + base.shown +
                                        "' have no row id to be read back by");
         }
@@ -985,10 +1105,17 @@ public:
             return values;
         }
         Params p;
-        p.Add(std::to_string(rowid));
-        Result r = Exec("SELECT " + names + " FROM " + Qualified(base) + " WHERE " +
-                            Quote(kServerRowIdColumn) + " = $1",
-                        p, base.shown);
+        std::string where;
+        if (place) {
+            p.Add(place->TableText(), kOidOid);
+            p.Add(place->TupleText(), kTidOid);
+            where = "tableoid = $1 AND ctid = $2";
+        } else {
+            p.Add(std::to_string(rowid));
+            where = Quote(kServerRowIdColumn) + " = $1";
+        }
+        Result r =
+            Exec("SELECT " + names + " FROM " + Qualified(base) + " WHERE " + where, p, base.shown);
         if (PQntuples(r.get()) == 0) {
             throw base::EProviderError("The record in '" + base.shown +
                                        "' has been deleted by another user");
@@ -1338,19 +1465,86 @@ private:
         }
     }
 
-    Result Write(const std::string& sql, const Params& p, const std::string& table,
-                 bool mustFindRow) {
+    static std::int64_t Affected(const PGresult* r) {
+        return ParseWhole(PQcmdTuples(const_cast<PGresult*>(r))).value_or(0);
+    }
+
+    // Runs a write. `guarded`: the table's rules do not hold it to one row, so it runs where it
+    // can be undone (a transaction of its own, or a savepoint inside the user's), and one that
+    // reached more than one row is undone and refused. A write that fails inside the user's
+    // transaction leaves it as the server does (undone whole at its end).
+    Result Write(const std::string& sql, const Params& p, const std::string& table, bool guarded) {
         if (readOnly_) {
             throw base::EProviderError("The database '" + fileName_ +
                                        "' is read-only: it cannot be changed");
         }
-        Result r = Exec(sql, p, table, true);
-        if (mustFindRow && std::strcmp(PQcmdTuples(r.get()), "0") == 0) {
+        if (!guarded) {
+            return Exec(sql, p, table, true);
+        }
+        CheckConnection();
+        PGconn* c = conn_.get();
+        const bool own = PQtransactionStatus(c) != PQTRANS_IDLE;
+        Run(c, own ? "SAVEPOINT dbsuite_write" : "BEGIN", {}, table, true);
+        Result r;
+        try {
+            r = Run(c, sql, p, table, true);
+        } catch (const base::EProviderError&) {
+            if (!own && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE) {
+                PQclear(PQexec(c, "ROLLBACK"));
+            }
+            throw;
+        }
+        if (Affected(r.get()) > 1) {
+            Run(c, own ? "ROLLBACK TO SAVEPOINT dbsuite_write" : "ROLLBACK", {}, table, true);
+            if (own) {
+                Run(c, "RELEASE SAVEPOINT dbsuite_write", {}, table, true);
+            }
             throw base::EProviderError("The record in '" + table +
+                                       "' was not saved: the change would have reached more "
+                                       "than one record");
+        }
+        Run(c, own ? "RELEASE SAVEPOINT dbsuite_write" : "COMMIT", {}, table, true);
+        return r;
+    }
+
+    // Writes `row` back: `head` ("UPDATE T SET ..." or "DELETE FROM T", its values bound in `p`)
+    // on the row found again by identity (see FindAgain). An update of a row read with its place
+    // keeps where the row went.
+    void WriteBack(const std::string& head, bool update, const Rowset& rowset, const Relation& base,
+                   const RowImage& row, Params p) {
+        const Identity id = FindAgain(rowset, base, row, p);
+        const std::string returning =
+            update && base.ReadsPlaces() ? " RETURNING tableoid, ctid" : "";
+        Result r;
+        size_t found = 0;
+        for (; found < id.tries.size(); ++found) {
+            Params exact = p;
+            const Params& more = id.tries[found];
+            for (size_t i = 0; i < more.values.size(); ++i) {
+                exact.Add(more.values[i], more.types[i]);
+            }
+            r = Write(head + " WHERE " + id.exact + " AND " + id.values + returning, exact,
+                      base.shown, !id.oneRow);
+            if (Affected(r.get()) > 0) {
+                break;
+            }
+        }
+        if (!id.byValues.empty()) {
+            r = Write(head + " WHERE " + id.byValues + " AND " + id.values + returning, p,
+                      base.shown, !id.oneRow);
+        }
+        if (!r || Affected(r.get()) == 0) {
+            throw base::EProviderError("The record in '" + base.shown +
                                        "' has been changed or deleted by another user since it "
                                        "was read");
         }
-        return r;
+        if (!returning.empty() && found < id.places.size() && PQntuples(r.get()) == 1) {
+            const std::int64_t now = places_->Id(r.get(), 0, 0, 1);
+            places_->Moved(row.rowid, now);
+            if (id.places[found] != row.rowid) {
+                places_->Moved(id.places[found], now);
+            }
+        }
     }
 
     std::optional<Relation> FindRelation(const std::string& name) {
@@ -1376,7 +1570,11 @@ private:
         Result r = Exec(
             "SELECT c.relname, n.nspname, c.relkind, a.attnum, a.attname, t.typname, "
             "t.typtype = 'd', a.attnotnull, has_any_column_privilege(c.oid, 'INSERT'), "
-            "has_any_column_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE') "
+            "has_any_column_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'DELETE'), "
+            "c.relhasrules, CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END, "
+            "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisunique "
+            "AND i.indimmediate AND i.indnkeyatts = 1 AND i.indkey[0] = a.attnum "
+            "AND i.indpred IS NULL) "
             "FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -1393,14 +1591,18 @@ private:
         rel.mayInsert = PQgetvalue(r.get(), 0, 8)[0] == 't';
         rel.mayUpdate = PQgetvalue(r.get(), 0, 9)[0] == 't';
         rel.mayDelete = PQgetvalue(r.get(), 0, 10)[0] == 't';
+        rel.hasRules = PQgetvalue(r.get(), 0, 11)[0] == 't';
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             RelationColumn col;
             col.name = PQgetvalue(r.get(), i, 4);
             col.typeName = PQgetvalue(r.get(), i, 5);
+            col.type = static_cast<Oid>(std::strtoul(PQgetvalue(r.get(), i, 12), nullptr, 10));
             col.isDomain = PQgetvalue(r.get(), i, 6)[0] == 't';
             col.notNull = PQgetvalue(r.get(), i, 7)[0] == 't';
+            col.unique = PQgetvalue(r.get(), i, 13)[0] == 't';
             if (col.name == kServerRowIdColumn) {
                 rel.hasRowId = true;
+                rel.uniqueRowId = col.unique;
             }
             rel.columns[std::atoi(PQgetvalue(r.get(), i, 3))] = std::move(col);
         }
@@ -1416,12 +1618,15 @@ private:
         if (rel.hasRowId) {
             order = std::string(" ORDER BY ") + Quote(kServerRowIdColumn);
         }
-        const std::string select = "SELECT * FROM " + Qualified(rel) + order;
+        // A table without the row id reads each row's place with it (see Places).
+        const bool places = rel.ReadsPlaces();
+        const std::string select = std::string("SELECT ") + (places ? "tableoid, ctid, " : "") +
+                                   "* FROM " + Qualified(rel) + order;
         OpenResult result;
         CheckConnection();
         if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
             Result r = Exec(select, {}, rel.name);
-            result.rowset = ReadResult(r.get());
+            result.rowset = ReadResult(r.get(), nullptr, places);
             return result;
         }
         const std::string first = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; DECLARE " +
@@ -1444,7 +1649,7 @@ private:
             }
         }
         Shape shape;
-        result.rowset = ReadResult(r.get(), &shape);
+        result.rowset = ReadResult(r.get(), &shape, places);
         size_t total = result.rowset->rows.Size();
         if (total == kFirstRows) {
             Result count =
@@ -1822,10 +2027,12 @@ private:
         }
     }
 
-    // Reads a whole result: its columns (the hidden row id left out) and its rows.
-    std::unique_ptr<Rowset> ReadResult(PGresult* r, Shape* shapeOut = nullptr) {
+    // Reads a whole result: its columns (the hidden row id left out) and its rows; `places`: its
+    // first two fields are the rows' places (tableoid, ctid), left out too.
+    std::unique_ptr<Rowset> ReadResult(PGresult* r, Shape* shapeOut = nullptr,
+                                       bool places = false) {
         Shape shape;
-        auto rowset = Describe(r, shape);
+        auto rowset = Describe(r, shape, places);
         AppendRows(r, shape, rowset->rows);
         rowset->rows.ShrinkToFit();
         if (shapeOut) {
@@ -1837,8 +2044,9 @@ private:
     // A result's columns, base table and row ids, with an empty store of the columns' kinds. A
     // base table the user may not change at all makes the rowset read-only, so that an edit is
     // refused at once rather than at its save.
-    std::unique_ptr<Rowset> Describe(PGresult* r, Shape& shape) {
+    std::unique_ptr<Rowset> Describe(PGresult* r, Shape& shape, bool places = false) {
         const int fields = PQnfields(r);
+        const int firstShown = places ? 2 : 0;
         std::map<Oid, std::optional<Relation>> relations;
         for (int i = 0; i < fields; ++i) {
             const Oid table = PQftable(r, i);
@@ -1854,7 +2062,7 @@ private:
         std::optional<Oid> base;
         bool oneBase = true;
         std::set<std::pair<Oid, int>> named;
-        for (int i = 0; i < fields; ++i) {
+        for (int i = firstShown; i < fields; ++i) {
             const Oid table = PQftable(r, i);
             const RelationColumn* origin = nullptr;
             const Relation* rel = nullptr;
@@ -1909,6 +2117,12 @@ private:
             const Relation& rel = *relations[*base];
             rowset->baseTable = rel.name;
             rowset->hasRowid = rowIdField >= 0 && rowIdTable == *base;
+            if (places && rel.ReadsPlaces()) {
+                rowset->hasRowid = true;
+                shape.tableField = 0;
+                shape.tupleField = 1;
+                shape.places = places_;
+            }
         } else {
             for (Column& column : rowset->columns) {
                 column.baseTable.clear();
@@ -1916,7 +2130,7 @@ private:
             }
         }
         rowset->rows = RowStore(kinds);
-        shape.rowIdField = rowset->hasRowid ? rowIdField : -1;
+        shape.rowIdField = rowset->hasRowid && shape.tupleField < 0 ? rowIdField : -1;
         return rowset;
     }
 
@@ -1984,11 +2198,27 @@ private:
         return column;
     }
 
-    // Finds `row` again by identity: its row id when it has one, and every writable column as it
-    // was read, text byte for byte (a change of letter case by someone else counts); without a
-    // row id, the first row holding those values. Never more than one row.
-    std::string IdentityClause(const Rowset& rowset, const Relation& base, const RowImage& row,
-                               Params& p) {
+    // How a row is found again to be written (FindAgain).
+    struct Identity {
+        std::string values;  // its writable columns hold the values read
+        // It is the row read: its row id, or the place it was read at, bound after the values:
+        // one set of values for each place to try (where the session's own update moved the row,
+        // then where it was read). No try for a row with neither.
+        std::string exact;
+        std::vector<Params> tries;
+        std::vector<std::int64_t> places;  // the place of each try
+        // A row with neither: the first row holding those values.
+        std::string byValues;
+        bool oneRow = false;  // the table's rules hold a write so found to one row at most
+    };
+
+    // Finds `row` again by identity, never more than one row: its writable columns as they were
+    // read (text byte for byte, so a change of letter case by someone else counts; a numeric
+    // read as a double as that double), and its row id, or, in a table without one, its place
+    // (tableoid, ctid: the table that holds it among the partitions or inheritance children,
+    // and its tuple id there). A row read with neither (a statement's) is the first row holding
+    // those values, found by its place.
+    Identity FindAgain(const Rowset& rowset, const Relation& base, const RowImage& row, Params& p) {
         std::string terms;
         for (size_t c = 0; c < rowset.columns.size(); ++c) {
             const Column& column = rowset.columns[c];
@@ -2000,6 +2230,7 @@ private:
             const base::Variant& original = row.original[c];
             const bool foreign = original.Type() == base::VarType::String &&
                                  column.type != ColumnType::Text && column.type != ColumnType::Memo;
+            const RelationColumn* declared = base.Column(column.baseColumn);
             std::string term;
             switch (foreign ? ColumnType::Text : column.type) {
                 case ColumnType::Text:
@@ -2012,6 +2243,22 @@ private:
                            "FROM " +
                            mark + "::timestamp";
                     break;
+                case ColumnType::Double:
+                    // A numeric is read as the double nearest to it, which its own conversion
+                    // to a double gives again (a real or double precision is that double). A
+                    // numeric beyond a double's range, which no conversion takes, reads as its
+                    // text (see ReadValue): it is no double read, nor is another row's.
+                    if (declared && declared->type == kNumericOid) {
+                        term = "CASE WHEN " + name + " IS NULL THEN " + mark +
+                               "::float8 IS NULL WHEN abs(" + name +
+                               ") BETWEEN 2.4703282292062328e-324 AND 1.7976931348623158e308 "
+                               "OR " +
+                               name + " = 0 OR " + name +
+                               "::text IN ('NaN', 'Infinity', '-Infinity') THEN " + name +
+                               "::float8 = " + mark + "::float8 ELSE false END";
+                        break;
+                    }
+                    [[fallthrough]];
                 default:
                     term = name + " IS NOT DISTINCT FROM " + mark;
                     break;
@@ -2025,18 +2272,48 @@ private:
                 "Cannot change this result: it is read-only (its fields are computed or come "
                 "from more than one table)");
         }
-        const std::string id = Quote(kServerRowIdColumn);
-        if (rowset.hasRowid && row.rowid != kNoRowid && base.hasRowId) {
-            p.Add(std::to_string(row.rowid));
-            return id + " = $" + std::to_string(p.values.size()) + " AND " + terms;
+        Identity id;
+        id.values = terms;
+        // Only a table's own write is held to the rows its clause finds: a view's or a rule's
+        // may reach others.
+        const bool plain = (base.kind == 'r' || base.kind == 'p') && !base.hasRules;
+        const size_t next = p.values.size() + 1;
+        if (base.hasRowId) {
+            const std::string key = Quote(kServerRowIdColumn);
+            id.oneRow = plain && base.uniqueRowId;
+            if (rowset.hasRowid && row.rowid != kNoRowid && !Places::IsPlace(row.rowid)) {
+                id.exact = key + " = $" + std::to_string(next);
+                id.tries.emplace_back().Add(std::to_string(row.rowid));
+            } else {
+                id.byValues = key + " = (SELECT " + key + " FROM " + Qualified(base) + " WHERE " +
+                              terms + " LIMIT 1)";
+            }
+            return id;
         }
-        std::string key = base.hasRowId ? id : std::string("ctid");
-        if (!base.hasRowId && base.kind != 'r' && base.kind != 'p') {
+        if (!base.ReadsPlaces()) {
             throw base::EProviderError("The rows of '" + base.name +
                                        "' cannot be told apart: it has no row id");
         }
-        return key + " = (SELECT " + key + " FROM " + Qualified(base) + " WHERE " + terms +
-               " LIMIT 1)";
+        // A place holds one row of one table: the write reaches that row alone.
+        id.oneRow = plain;
+        if (!Places::IsPlace(row.rowid)) {
+            id.byValues = "(tableoid, ctid) = (SELECT tableoid, ctid FROM " + Qualified(base) +
+                          " WHERE " + terms + " LIMIT 1)";
+            return id;
+        }
+        id.exact =
+            "tableoid = $" + std::to_string(next) + " AND ctid = $" + std::to_string(next + 1);
+        for (std::int64_t place : {places_->Now(row.rowid), row.rowid}) {
+            const std::optional<Place> at = places_->Of(place);
+            if (!at || std::find(id.places.begin(), id.places.end(), place) != id.places.end()) {
+                continue;
+            }
+            Params& values = id.tries.emplace_back();
+            values.Add(at->TableText(), kOidOid);
+            values.Add(at->TupleText(), kTidOid);
+            id.places.push_back(place);
+        }
+        return id;
     }
 
     std::string fileName_;
@@ -2046,6 +2323,7 @@ private:
     Conn conn_;
     Conn question_;  // asks Effect while the user's own transaction is open
     std::shared_ptr<Readers> readers_ = std::make_shared<Readers>();
+    std::shared_ptr<Places> places_ = std::make_shared<Places>();  // of the rows read
     bool readOnly_ = false;
     bool ownSettings_ = false;  // see MaySettle
 };

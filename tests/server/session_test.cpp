@@ -1,12 +1,15 @@
 // The provider's session on a server schema, against the throwaway server of server.h, with the
 // samples loaded as makedb --server loads them.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "base/value_kinds.h"
@@ -500,6 +503,341 @@ TEST(ServerName, APasswordIsNeverShown) {
     EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
     EXPECT_EQ(provider::SchemaOfDataSource("data/STUDENTS1.mdb"), "STUDENTS1");
     EXPECT_EQ(provider::SchemaOfDataSource("Sales.MDB"), "Sales");
+}
+
+// Tables the user makes on the server, without the loader's hidden row id: rows found again by
+// their place and their values, each write reaching the one row read, read back as psql shows it.
+class UserTables : public ServerSession {
+protected:
+    void SetUp() override {
+        ServerSession::SetUp();
+        source_ = Fresh("STUDENTS1");
+        session_ = Open(source_);
+    }
+    // Runs a statement of the user's through the session.
+    void Run(const std::string& sql) { session_->Open(sql, SourceKind::Statement, {}); }
+    // The rows `sql` gives on a connection of its own, as psql shows them unaligned: the fields
+    // of a row joined by "|", the rows by ";".
+    std::string Psql(const std::string& sql) const {
+        servertest::Conn c = servertest::Connect(servertest::OwnerUri());
+        if (!c) {
+            return "(no connection)";
+        }
+        const std::string path =
+            "SET search_path TO \"" + provider::SchemaOfDataSource(source_) + "\"; ";
+        PGresult* r = PQexec(c.get(), (path + sql).c_str());
+        std::string out;
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            out = std::string("(refused: ") + PQresultErrorMessage(r) + ")";
+        }
+        for (int row = 0; row < PQntuples(r); ++row) {
+            out += row == 0 ? "" : ";";
+            for (int f = 0; f < PQnfields(r); ++f) {
+                out += (f == 0 ? "" : "|") +
+                       std::string(PQgetisnull(r, row, f) ? "NULL" : PQgetvalue(r, row, f));
+            }
+        }
+        PQclear(r);
+        return out;
+    }
+    // Row `row` of `rs` changed in column `col` and saved, the store following as the data
+    // components make it follow.
+    void Save(Rowset& rs, size_t row, size_t col, base::Variant value) {
+        RowImage image = Image(rs, row);
+        Change(image, col, value);
+        session_->UpdateRow(rs, image);
+        rs.rows.Set(row, col, value);
+    }
+    // The row of `rs` whose column `col` reads as `text`.
+    static size_t RowOf(const Rowset& rs, size_t col, const std::string& text) {
+        for (size_t r = 0; r < rs.rows.Size(); ++r) {
+            if (base::VarToStr(rs.rows.Get(r, col)) == text) {
+                return r;
+            }
+        }
+        ADD_FAILURE() << "no row with " << text;
+        return 0;
+    }
+
+    std::string source_;
+    std::unique_ptr<provider::Session> session_;
+};
+
+TEST_F(UserTables, AWriteReachesTheOneRowReadInEveryPartitionOrInheritanceChild) {
+    struct Case {
+        const char* table;
+        std::vector<const char*> made;
+    };
+    // In each, the row k=1 and the row k=2 lie in tables of their own, both at the same tuple id.
+    const Case cases[] = {
+        {"pt",
+         {"CREATE TABLE pt (k integer, v text) PARTITION BY LIST (k)",
+          "CREATE TABLE pt_1 PARTITION OF pt FOR VALUES IN (1, 3)",
+          "CREATE TABLE pt_2 PARTITION OF pt FOR VALUES IN (2, 4)",
+          "INSERT INTO pt VALUES (1, 'a'), (2, 'a')"}},
+        {"inh",
+         {"CREATE TABLE inh (k integer, v text)", "CREATE TABLE inh_child (w text) INHERITS (inh)",
+          "INSERT INTO inh VALUES (1, 'a')", "INSERT INTO inh_child VALUES (2, 'a', 'child')"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* sql : c.made) {
+            Run(sql);
+        }
+        const std::string t = c.table;
+        ASSERT_EQ(Psql("SELECT count(DISTINCT ctid) FROM " + t), "1");
+        auto rs = Table(*session_, t);
+        EXPECT_TRUE(rs->hasRowid);
+        const size_t k = ColumnOf(*rs, "k");
+        const size_t v = ColumnOf(*rs, "v");
+
+        // An edit, and a second edit of the same row as read.
+        const size_t one = RowOf(*rs, k, "1");
+        Save(*rs, one, v, base::Variant("b"));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k"), "1|b;2|a");
+        Save(*rs, one, v, base::Variant("c"));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k"), "1|c;2|a");
+
+        // A row written into another partition is found there by the next edit.
+        const size_t two = RowOf(*rs, k, "2");
+        Save(*rs, two, k, base::Variant(std::int32_t{3}));
+        Save(*rs, two, v, base::Variant("d"));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k"), "1|c;3|d");
+
+        // A row of a statement, with no place, is found by its values.
+        auto picked =
+            session_->Open("SELECT k, v FROM " + t + " WHERE k = 3", SourceKind::Statement, {});
+        ASSERT_EQ(picked.rowset->rows.Size(), 1u);
+        ASSERT_EQ(picked.rowset->baseTable, t);
+        Save(*picked.rowset, 0, 1, base::Variant("e"));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k"), "1|c;3|e");
+
+        // An added row is read back at its place, and written again there.
+        RowImage added;
+        added.current.assign(rs->columns.size(), base::Variant::Null());
+        added.changed.assign(rs->columns.size(), false);
+        Change(added, k, base::Variant(std::int32_t{1}));
+        Change(added, v, base::Variant("c"));
+        const std::int64_t id = session_->InsertRow(*rs, added);
+        ASSERT_NE(id, provider::kNoRowid);
+        const std::vector<base::Variant> read = session_->ReadRow(*rs, id);
+        EXPECT_EQ(read[k], base::Variant(std::int32_t{1}));
+        EXPECT_EQ(read[v], base::Variant("c"));
+        const size_t last = rs->rows.AppendRow(id);
+        for (size_t col = 0; col < read.size(); ++col) {
+            rs->rows.Set(last, col, read[col]);
+        }
+        Save(*rs, last, v, base::Variant("f"));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k, v"), "1|c;1|f;3|e");
+
+        // Deleting the row first read takes it alone, though the added row holds its values.
+        const std::string place = "SELECT tableoid::regclass || ' ' || ctid FROM " + t;
+        const std::string first = Psql(place + " WHERE v = 'c'");
+        Save(*rs, last, v, base::Variant("c"));
+        const std::string second = Psql(place + " WHERE v = 'c' AND k = 1 AND ctid <> '" +
+                                        first.substr(first.find(' ') + 1) + "'");
+        ASSERT_NE(second, first);
+        session_->DeleteRow(*rs, Image(*rs, one));
+        EXPECT_EQ(Psql("SELECT k, v FROM " + t + " ORDER BY k, v"), "1|c;3|e");
+        EXPECT_EQ(Psql(place + " WHERE k = 1"), second);
+    }
+}
+
+TEST_F(UserTables, ARowReadAfterTheFirstWindowIsWrittenAtItsPlace) {
+    Run("CREATE TABLE many (k integer, v text) PARTITION BY RANGE (k)");
+    Run("CREATE TABLE many_low PARTITION OF many FOR VALUES FROM (0) TO (2000)");
+    Run("CREATE TABLE many_high PARTITION OF many FOR VALUES FROM (2000) TO (10000)");
+    Run("INSERT INTO many SELECT i, 'x' FROM generate_series(0, 2999) i");
+    auto rs = Table(*session_, "many");
+    EXPECT_FALSE(rs->Complete());
+    rs->ReadAll();
+    ASSERT_EQ(rs->rows.Size(), 3000u);
+    for (const char* k : {"2500", "500", "2999"}) {
+        Save(*rs, RowOf(*rs, 0, k), 1, base::Variant(std::string("y") + k));
+    }
+    EXPECT_EQ(Psql("SELECT k, v FROM many WHERE v <> 'x' ORDER BY k"),
+              "500|y500;2500|y2500;2999|y2999");
+    session_->DeleteRow(*rs, Image(*rs, RowOf(*rs, 0, "2000")));
+    EXPECT_EQ(Psql("SELECT count(*), min(k) FILTER (WHERE k >= 2000) FROM many"), "2999|2001");
+}
+
+TEST_F(UserTables, RowsAlikeAreWrittenOneAtATimeAndAnotherUsersChangeIsRefused) {
+    Run("CREATE TABLE twins (v text, n integer)");
+    Run("INSERT INTO twins VALUES ('a', 1), ('a', 1), ('a', 1), ('z', 9)");
+    auto rs = Table(*session_, "twins");
+    ASSERT_EQ(rs->rows.Size(), 4u);
+    Save(*rs, 1, 1, base::Variant(std::int32_t{2}));
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|1;a|1;a|2;z|9");
+    Save(*rs, 1, 1, base::Variant(std::int32_t{3}));
+    Save(*rs, 2, 1, base::Variant(std::int32_t{4}));
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|1;a|3;a|4;z|9");
+    session_->DeleteRow(*rs, Image(*rs, 0));
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|3;a|4;z|9");
+
+    // Another user changes a row, or deletes it: the write of the row as read is refused.
+    const std::string refused =
+        "The record in 'twins' has been changed or deleted by another user since it was read";
+    auto other = Open(source_);
+    other->Open("UPDATE twins SET n = 5 WHERE n = 4", SourceKind::Statement, {});
+    RowImage late = Image(*rs, 2);
+    Change(late, 0, base::Variant("b"));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*rs, late); }), refused);
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*rs, Image(*rs, 2)); }), refused);
+    other->Open("DELETE FROM twins WHERE v = 'z'", SourceKind::Statement, {});
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*rs, Image(*rs, 3)); }), refused);
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|3;a|5");
+
+    // So too when another row holds the values the row had: the row read is gone, and its twin is
+    // not it.
+    Run("INSERT INTO twins VALUES ('t', 0), ('t', 0)");
+    auto again = Table(*session_, "twins");
+    const size_t first = RowOf(*again, 0, "t");
+    other->Open(
+        "DELETE FROM twins WHERE ctid = (SELECT ctid FROM twins WHERE v = 't' ORDER BY ctid "
+        "LIMIT 1)",
+        SourceKind::Statement, {});
+    RowImage gone = Image(*again, first);
+    Change(gone, 1, base::Variant(std::int32_t{1}));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*again, gone); }), refused);
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*again, Image(*again, first)); }), refused);
+    other->Open("UPDATE twins SET n = 6 WHERE v = 't'", SourceKind::Statement, {});
+    other->Open("INSERT INTO twins VALUES ('t', 0)", SourceKind::Statement, {});
+    EXPECT_EQ(Message([&] { session_->DeleteRow(*again, Image(*again, first + 1)); }), refused);
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|3;a|5;t|0;t|6");
+
+    // A write of another user's that leaves a row's values as they were moves it all the same:
+    // refused, and written once the table is read again.
+    auto touched = Table(*session_, "twins");
+    other->Open("UPDATE twins SET n = n WHERE n = 3", SourceKind::Statement, {});
+    const size_t three = RowOf(*touched, 1, "3");
+    RowImage moved = Image(*touched, three);
+    Change(moved, 1, base::Variant(std::int32_t{7}));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*touched, moved); }), refused);
+    auto reread = Table(*session_, "twins");
+    Save(*reread, RowOf(*reread, 1, "3"), 1, base::Variant(std::int32_t{7}));
+    EXPECT_EQ(Psql("SELECT v, n FROM twins ORDER BY v, n"), "a|5;a|7;t|0;t|6");
+}
+
+TEST_F(UserTables, ANumberOfAnyScaleFindsItsRowAndNoOtherAndGoesBackAsTyped) {
+    struct Case {
+        const char* type;
+        const char* stored;   // as inserted
+        const char* near;     // another value, close by, in a row otherwise alike
+        base::Variant typed;  // a new value as the user types it
+        const char* shown;    // that value as psql shows it
+    };
+    const Case cases[] = {
+        {"numeric(10,2)", "39.90", "39.91", base::Variant(12.5), "12.50"},
+        {"numeric(10,2)", "0.1", "0.11", base::Variant(0.3), "0.30"},
+        {"numeric(10,2)", "99999999.99", "99999999.98", base::Variant(12345678.9), "12345678.90"},
+        {"numeric(12,0)", "123456789012", "123456789011", base::Variant(7.0), "7"},
+        {"numeric", "0.1", "0.1000001", base::Variant(0.3), "0.3"},
+        {"numeric", "39.9", "39.90001", base::Variant(1e-7), "0.0000001"},
+        {"numeric", "123456789012345678901234567890.125", "120000000000000000000000000000",
+         base::Variant(39.9), "39.9"},
+        {"numeric", "1e400", "1e401", base::Variant(2.5), "2.5"},
+        {"real", "0.1", "0.1000001", base::Variant(0.3), "0.3"},
+        {"double precision", "0.1", "0.1000000000000001", base::Variant(0.3), "0.3"},
+        {"money", "12.34", "12.35", base::Variant("$99.50"), "$99.50"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.stored);
+        const std::string t = "num" + std::to_string(++n);
+        Run("CREATE TABLE " + t + " (name text, x " + c.type + ")");
+        Run("INSERT INTO " + t + " VALUES ('a', '" + c.stored + "'), ('a', '" + c.near + "')");
+        const std::string stored = Psql("SELECT x FROM " + t + " WHERE x = '" + c.stored + "'");
+        const std::string near = Psql("SELECT x FROM " + t + " WHERE x = '" + c.near + "'");
+        ASSERT_NE(stored, near);
+        auto rs = Table(*session_, t);
+        ASSERT_EQ(rs->rows.Size(), 2u);
+        // The rows come in the order of their adding (a table just made and filled).
+        ASSERT_EQ(Psql("SELECT x FROM " + t + " WHERE ctid = '(0,1)'"), stored);
+
+        // Another column of the row changed: found, and nothing else changes.
+        Save(*rs, 0, 0, base::Variant("b"));
+        EXPECT_EQ(Psql("SELECT name, x FROM " + t + " ORDER BY name"),
+                  "a|" + near + ";b|" + stored);
+        // The value itself changed, as typed; then the row is found by it.
+        Save(*rs, 0, 1, c.typed);
+        EXPECT_EQ(Psql("SELECT name, x FROM " + t + " ORDER BY name"),
+                  "a|" + near + ";b|" + c.shown);
+        Save(*rs, 0, 0, base::Variant("c"));
+        EXPECT_EQ(Psql("SELECT name, x FROM " + t + " ORDER BY name"),
+                  "a|" + near + ";c|" + c.shown);
+        // The other row is found by its own value.
+        session_->DeleteRow(*rs, Image(*rs, 1));
+        EXPECT_EQ(Psql("SELECT name, x FROM " + t + " ORDER BY name"), std::string("c|") + c.shown);
+        // Another user changes the value: the row as read is not found.
+        Run("UPDATE " + t + " SET x = '" + c.near + "'");
+        RowImage late = Image(*rs, 0);
+        Change(late, 0, base::Variant("d"));
+        EXPECT_EQ(Message([&] { session_->UpdateRow(*rs, late); }),
+                  "The record in '" + t +
+                      "' has been changed or deleted by another user since it was read");
+        EXPECT_EQ(Psql("SELECT name, x FROM " + t), "c|" + near);
+    }
+}
+
+TEST_F(UserTables, AWriteThatWouldReachMoreThanOneRowIsUndoneAndRefused) {
+    // A row id of the user's own that is no key: two rows hold one.
+    Run("CREATE TABLE loose (v text, _row_id bigint)");
+    Run("INSERT INTO loose VALUES ('a', 1), ('a', 1), ('b', 2)");
+    Run("CREATE VIEW loose_view AS SELECT * FROM loose");
+    const std::string refused =
+        "The record in 'loose' was not saved: the change would have reached more than one record";
+    for (const char* name : {"loose", "loose_view"}) {
+        SCOPED_TRACE(name);
+        const std::string before = Psql("SELECT v, _row_id FROM loose ORDER BY v");
+        auto rs = Table(*session_, name);
+        ASSERT_EQ(rs->rows.Size(), 3u);
+        RowImage both = Image(*rs, 0);
+        Change(both, 0, base::Variant("x"));
+        EXPECT_EQ(Message([&] { session_->UpdateRow(*rs, both); }), refused);
+        EXPECT_EQ(Message([&] { session_->DeleteRow(*rs, Image(*rs, 1)); }), refused);
+        EXPECT_EQ(Psql("SELECT v, _row_id FROM loose ORDER BY v"), before);
+        // A row held to one is written as usual.
+        const std::string next = std::string(name) == "loose" ? "c" : "d";
+        Save(*rs, 2, 0, base::Variant(next));
+        EXPECT_EQ(Psql("SELECT v, _row_id FROM loose ORDER BY v"), "a|1;a|1;" + next + "|2");
+    }
+
+    // Inside the user's own transaction the refused write is undone alone: the transaction goes on
+    // and saves the rest.
+    auto rs = Table(*session_, "loose");
+    Run("BEGIN");
+    Run("UPDATE loose SET v = 'e' WHERE _row_id = 2");
+    RowImage both = Image(*rs, 0);
+    Change(both, 0, base::Variant("x"));
+    EXPECT_EQ(Message([&] { session_->UpdateRow(*rs, both); }), refused);
+    Run("INSERT INTO loose VALUES ('f', 3)");
+    Run("COMMIT");
+    EXPECT_EQ(Psql("SELECT v, _row_id FROM loose ORDER BY v"), "a|1;a|1;e|2;f|3");
+}
+
+TEST_F(UserTables, AnAddedRowTakesItsDefaultsAndIsFoundByThemAfterwards) {
+    Run("CREATE TABLE made (id serial, v text, at integer DEFAULT 7)");
+    Run("INSERT INTO made (v) VALUES ('a')");
+    auto rs = Table(*session_, "made");
+    RowImage added;
+    added.current.assign(rs->columns.size(), base::Variant::Null());
+    added.changed.assign(rs->columns.size(), false);
+    Change(added, ColumnOf(*rs, "v"), base::Variant("b"));
+    const std::int64_t id = session_->InsertRow(*rs, added);
+    ASSERT_NE(id, provider::kNoRowid);
+    const std::vector<base::Variant> read = session_->ReadRow(*rs, id);
+    EXPECT_EQ(read[ColumnOf(*rs, "id")], base::Variant(std::int32_t{2}));
+    EXPECT_EQ(read[ColumnOf(*rs, "at")], base::Variant(std::int32_t{7}));
+    const size_t row = rs->rows.AppendRow(id);
+    for (size_t col = 0; col < read.size(); ++col) {
+        rs->rows.Set(row, col, read[col]);
+    }
+    Save(*rs, row, ColumnOf(*rs, "v"), base::Variant("c"));
+    EXPECT_EQ(Psql("SELECT id, v, at FROM made ORDER BY id"), "1|a|7;2|c|7");
+    // Deleted by another user, it cannot be read back.
+    Run("DELETE FROM made WHERE id = 2");
+    EXPECT_EQ(Message([&] { session_->ReadRow(*rs, id); }),
+              "The record in 'made' has been deleted by another user");
 }
 
 }  // namespace
