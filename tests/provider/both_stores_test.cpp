@@ -281,6 +281,11 @@ const StatementCase kStatements[] = {
      {Small(80)},
      0,
      {"张三"}},
+    {"EmptyTextParameterMatchesOnlyEmptyCodes",
+     "Select * FROM  员工名单 Where 部门代号 = ?",
+     {Text("")},
+     0,
+     {"赵六"}},
 };
 
 class StatementOnBoth : public ProviderOnBoth {

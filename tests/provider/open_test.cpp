@@ -148,82 +148,11 @@ TEST_P(OpenTest, AMissingTableOrQueryIsNamedWithTheFile) {
     EXPECT_NE(message.find("school.mdb"), std::string::npos) << message;
 }
 
-struct StatementCase {
-    const char* name;
-    std::string text;
-    std::vector<provider::Param> params;
-    size_t column;                    // the column whose values are checked
-    std::vector<std::string> values;  // in the result's order
-};
-
 provider::Param Text(const char* s) {
     provider::Param p;
     p.value = Variant(s);
     p.type = ColumnType::Text;
     return p;
-}
-
-provider::Param NullParam() {
-    provider::Param p;
-    p.value = Variant::Null();
-    return p;
-}
-
-const StatementCase kStatements[] = {
-    {"TwoBlanksAndALineBreak",
-     "select * from  成绩单 where 语文 > 60\r\n",
-     {},
-     0,
-     {"张三", "李四", "刘洋"}},
-    {"ComputedTotal",
-     "Select  姓名,语文,英语,数学, 语文+英语+数学 As 总分  From  成绩单\r\n",
-     {},
-     4,
-     {"240", "224", "235", "<null>", "150"}},
-    {"SubQuery",
-     "Select  *  From  员工名单 where 姓名 In (Select 姓名 From 成绩单 Where 语文>60)",
-     {},
-     0,
-     {"张三", "李四"}},
-    {"OrderByDescending",
-     "select * from 成绩单 where 语文 > 60 order by 语文 desc\r\n",
-     {},
-     1,
-     {"80", "72", "61"}},
-    {"TrailingSemicolonAndBlanks",
-     "select 姓名 from 成绩单 where 语文=60 ;\r\n\r\n",
-     {},
-     0,
-     {"王五"}},
-    {"Parameter",
-     "Select * FROM  员工名单 Where 部门代号 = ?\r\n",
-     {Text("C01")},
-     0,
-     {"张三", "李四", "<null>"}},
-    {"ParameterIgnoresLetterCaseOnTheSamples",
-     "Select * FROM  员工名单 Where 部门代号 = ?",
-     {Text("d01")},
-     0,
-     {"王五"}},
-    {"NullParameterMatchesNoRow",
-     "Select * FROM  员工名单 Where 部门代号 = ?",
-     {NullParam()},
-     0,
-     {}},
-    {"EmptyTextParameterMatchesOnlyEmptyCodes",
-     "Select * FROM  员工名单 Where 部门代号 = ?",
-     {Text("")},
-     0,
-     {"赵六"}},
-};
-
-TEST_P(OpenTest, TheProgramsStatementsRunAsTheyStand) {
-    for (const StatementCase& c : kStatements) {
-        SCOPED_TRACE(c.name);
-        auto result = Run(c.text, SourceKind::Statement, c.params);
-        ASSERT_TRUE(result.rowset);
-        EXPECT_EQ(ColumnText(*result.rowset, c.column), c.values);
-    }
 }
 
 struct RefusedCase {
