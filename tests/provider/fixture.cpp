@@ -123,17 +123,6 @@ int OtherProgram::Run(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-provider::RowImage Image(const provider::Rowset& rs, size_t row) {
-    provider::RowImage image;
-    image.rowid = rs.rows.Rowid(row);
-    for (size_t c = 0; c < rs.columns.size(); ++c) {
-        image.original.push_back(rs.rows.Get(row, c));
-    }
-    image.current = image.original;
-    image.changed.assign(rs.columns.size(), false);
-    return image;
-}
-
 provider::RowImage Change(provider::RowImage image, size_t col, const base::Variant& value) {
     image.current[col] = value;
     image.changed[col] = true;

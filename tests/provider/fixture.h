@@ -14,6 +14,7 @@
 
 #include "base/variant.h"
 #include "provider/provider.h"
+#include "tests/support/row_image.h"
 #include "tests/testcore/folder.h"
 #include "tests/testcore/on_both.h"
 
@@ -89,7 +90,7 @@ private:
 
 // Row `row` of `rs` as it was read, to be changed by the test; and that image with column `col`
 // changed to `value`.
-provider::RowImage Image(const provider::Rowset& rs, size_t row);
+using testsupport::Image;
 provider::RowImage Change(provider::RowImage image, size_t col, const base::Variant& value);
 
 // The connection string with which the data components open `file`.
