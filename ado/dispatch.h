@@ -16,11 +16,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/component.h"
 #include "base/exceptions.h"
 #include "base/variant.h"
@@ -63,58 +63,6 @@ struct Member {
     void (*put)(Self&, Call&) = nullptr;  // the property's write; null: read-only
 };
 
-namespace detail {
-
-// True when the `length` bytes at `a` and at `b` are the same: a name of up to 16 bytes is two
-// loads of each, which may overlap.
-inline bool SameBytes(const char* a, const char* b, size_t length) {
-    auto load8 = [](const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    auto load4 = [](const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    if (length > 16) {
-        return std::memcmp(a, b, length) == 0;
-    }
-    if (length >= 8) {
-        return load8(a) == load8(b) && load8(a + length - 8) == load8(b + length - 8);
-    }
-    if (length >= 4) {
-        return load4(a) == load4(b) && load4(a + length - 4) == load4(b + length - 4);
-    }
-    for (size_t i = 0; i < length; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// True when the `length` bytes at `a` and at `b` are the same regardless of ASCII case.
-inline bool SameTextOfLength(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace detail
-
 // A class's members, found by name: names of one length are chained together, so a lookup
 // compares the name with those of its length alone, first spelled as the table spells it (as
 // programs mostly write it), then regardless of case. No two names of a table differ in case
@@ -140,15 +88,13 @@ public:
         const std::uint8_t first = first_[Slot(length)];
         for (std::uint8_t i = first; i != kNone; i = next_[i]) {
             const std::string& candidate = members_[i].name;
-            if (candidate.size() == length &&
-                detail::SameBytes(candidate.data(), name.data(), length)) {
+            if (base::SameBytes(candidate, name)) {
                 return &members_[i];
             }
         }
         for (std::uint8_t i = first; i != kNone; i = next_[i]) {
             const std::string& candidate = members_[i].name;
-            if (candidate.size() == length &&
-                detail::SameTextOfLength(candidate.data(), name.data(), length)) {
+            if (base::SameText(candidate, name)) {
                 return &members_[i];
             }
         }
