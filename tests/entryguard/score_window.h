@@ -259,6 +259,20 @@ void ExpectKeysDoWhatClicksDo(testcore::Backend& db, const std::vector<Step>& st
     }
 }
 
+// The boxes shown so far are exactly error boxes of these messages (each with its closing full
+// stop, the program's title, the error icon and OK), in this order.
+inline void ExpectErrorBoxes(const std::vector<std::string>& messages) {
+    const auto& shown = testsupport::Boxes().Shown();
+    ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
+        EXPECT_EQ(shown[i].text, want.text);
+        EXPECT_EQ(shown[i].title, want.title);
+        EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
+        EXPECT_EQ(shown[i].buttons, want.buttons);
+    }
+}
+
 // The test of a score program: the sample database copied into a fresh current folder, beeps
 // counted, the boxes recorded (by the test main), and the window gone before the folder goes.
 class ScoreTest : public testing::Test {
@@ -276,18 +290,8 @@ protected:
 
     // The texts of the boxes shown so far.
     static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
-    // The boxes shown so far are exactly error boxes of these messages (each with its closing
-    // full stop, the program's title, the error icon and OK), in this order.
     static void ExpectErrors(const std::vector<std::string>& messages) {
-        const auto& shown = testsupport::Boxes().Shown();
-        ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
-        for (size_t i = 0; i < messages.size(); ++i) {
-            const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
-            EXPECT_EQ(shown[i].text, want.text);
-            EXPECT_EQ(shown[i].title, want.title);
-            EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
-            EXPECT_EQ(shown[i].buttons, want.buttons);
-        }
+        ExpectErrorBoxes(messages);
     }
 
     int beeps_ = 0;
@@ -330,18 +334,8 @@ protected:
 
     // The texts of the boxes shown so far.
     static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
-    // The boxes shown so far are exactly error boxes of these messages (each with its closing
-    // full stop, the program's title, the error icon and OK), in this order.
     static void ExpectErrors(const std::vector<std::string>& messages) {
-        const auto& shown = testsupport::Boxes().Shown();
-        ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
-        for (size_t i = 0; i < messages.size(); ++i) {
-            const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
-            EXPECT_EQ(shown[i].text, want.text);
-            EXPECT_EQ(shown[i].title, want.title);
-            EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
-            EXPECT_EQ(shown[i].buttons, want.buttons);
-        }
+        ExpectErrorBoxes(messages);
     }
 
     int beeps_ = 0;
