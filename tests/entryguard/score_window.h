@@ -261,16 +261,12 @@ void ExpectKeysDoWhatClicksDo(testcore::Backend& db, const std::vector<Step>& st
 
 // The boxes shown so far are exactly error boxes of these messages (each with its closing full
 // stop, the program's title, the error icon and OK), in this order.
-inline void ExpectErrorBoxes(const std::vector<std::string>& messages) {
-    const auto& shown = testsupport::Boxes().Shown();
-    ASSERT_EQ(shown.size(), messages.size()) << testing::PrintToString(shown);
-    for (size_t i = 0; i < messages.size(); ++i) {
-        const forms::BoxRequest want = testsupport::ErrorBox(messages[i]);
-        EXPECT_EQ(shown[i].text, want.text);
-        EXPECT_EQ(shown[i].title, want.title);
-        EXPECT_EQ(shown[i].icon, forms::BoxIcon::Error);
-        EXPECT_EQ(shown[i].buttons, want.buttons);
+inline void ExpectErrorMessages(const std::vector<std::string>& messages) {
+    std::vector<std::string> texts;
+    for (const std::string& message : messages) {
+        texts.push_back(testsupport::ErrorBox(message).text);
     }
+    testsupport::ExpectErrorBoxes(texts);
 }
 
 // The test of a score program: the sample database copied into a fresh current folder, beeps
@@ -291,7 +287,7 @@ protected:
     // The texts of the boxes shown so far.
     static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
     static void ExpectErrors(const std::vector<std::string>& messages) {
-        ExpectErrorBoxes(messages);
+        ExpectErrorMessages(messages);
     }
 
     int beeps_ = 0;
@@ -335,7 +331,7 @@ protected:
     // The texts of the boxes shown so far.
     static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
     static void ExpectErrors(const std::vector<std::string>& messages) {
-        ExpectErrorBoxes(messages);
+        ExpectErrorMessages(messages);
     }
 
     int beeps_ = 0;

@@ -22,42 +22,9 @@ constexpr const char* kSample = "STUDENTS1";
 
 // Every test runs over the file and over a server schema (tests/testcore/on_both.h): the sample
 // STUDENTS1 made, beeps counted, the boxes recorded (by the test main).
-class Postguard : public testsupport::ProgramOnBoth<TForm1> {
+class Postguard : public scoretest::ScoreOnBoth<TForm1> {
 protected:
-    Postguard() : ProgramOnBoth("postguard") {}
-    void SetUp() override {
-        forms::SetBeepObserver([this] { ++beeps_; });
-        forms::Application().SetExeName("postguard");
-        if (WithSample()) {
-            ASSERT_NO_THROW(Db().Sample(kSample));
-        }
-    }
-    void TearDown() override {
-        ProgramOnBoth::TearDown();
-        forms::SetBeepObserver({});
-    }
-    virtual bool WithSample() const { return true; }
-
-    std::vector<std::string> Rows(const std::string& sql) { return Db().Rows(kSample, sql); }
-    // The stored scores of the student `name`, "语文|英语|数学", or "" when there is no such row.
-    std::string StoredScores(const std::string& name) {
-        const auto rows = Rows("SELECT 语文, 英语, 数学 FROM 成绩单 WHERE 姓名 = '" + name + "'");
-        return rows.empty() ? "" : rows.front();
-    }
-    int StoredCount() { return std::stoi(Rows("SELECT COUNT(*) FROM 成绩单").front()); }
-
-    static std::vector<std::string> BoxTexts() { return testsupport::Boxes().Texts(); }
-    // The boxes shown so far are exactly error boxes of these messages (each with its closing
-    // full stop, the program's title, the error icon and OK), in this order.
-    static void ExpectErrors(const std::vector<std::string>& messages) {
-        std::vector<std::string> texts;
-        for (const std::string& message : messages) {
-            texts.push_back(testsupport::ErrorBox(message).text);
-        }
-        testsupport::ExpectErrorBoxes(texts);
-    }
-
-    int beeps_ = 0;
+    Postguard() : ScoreOnBoth("postguard") {}
 };
 
 TEST_P(Postguard, StartsOnTheFirstRecordInBrowseMode) {
